@@ -21,74 +21,14 @@
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Utilities/Sanitizers.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-
-// Owners that may be absent from the program; their steps are skipped while unbound.
-
-const char* const kPlayerUsage =
-    "usage: orvel-player [--bundle DIR] [--frames N] [--realtime] [--profile FILE] [--input-script FILE] "
-    "[--capture-dir DIR --capture-frames N,N,...] [--window [--window-scale F] | --headless] [--audio-out] "
-    "[engine switches such as -batchmode -automated]\n";
 
 namespace
 {
-    bool IsFolder(const std::string& path)
-    {
-        struct stat info;
-        return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    }
-
-    // A whole non-negative decimal number that fits.
-    bool ParseCount(const char* text, long long& value)
-    {
-        if (!text || !*text)
-            return false;
-        for (const char* c = text; *c; ++c)
-            if (*c < '0' || *c > '9')
-                return false;
-        errno = 0;
-        char* end = nullptr;
-        value = std::strtoll(text, &end, 10);
-        return errno == 0 && end && *end == '\0';
-    }
-
-    bool ParseFrameList(const std::string& text, std::set<long long>& frames)
-    {
-        size_t start = 0;
-        while (start <= text.size())
-        {
-            const size_t comma = text.find(',', start);
-            const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            long long frame = 0;
-            if (!ParseCount(item.c_str(), frame) || frame < 1)
-                return false;
-            frames.insert(frame);
-            if (comma == std::string::npos)
-                break;
-            start = comma + 1;
-        }
-        return !frames.empty();
-    }
-
-    // A relative path joined to the working folder; false when that folder cannot be told.
-    bool MakeAbsolute(std::string& path)
-    {
-        if (path.empty() || path.front() == '/')
-            return true;
-        char here[4096];
-        if (getcwd(here, sizeof(here)) == nullptr)
-            return false;
-        path = std::string(here) + "/" + path;
-        return true;
-    }
-
     // --- The run --------------------------------------------------------------------------
 
     struct Run
@@ -151,149 +91,6 @@ namespace
     }
 }
 
-bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::string& defaultBundle,
-    PlayerHostOptions& options, std::string& error)
-{
-    options = PlayerHostOptions();
-    options.engineArguments.push_back(argc > 0 && argv[0] ? argv[0] : "orvel-player");
-    bool framesGiven = false;
-    bool captureListGiven = false;
-    bool headlessGiven = false;
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string argument = argv[i] ? argv[i] : "";
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1])
-            {
-                error = argument + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string text;
-        if (argument == "--bundle")
-        {
-            if (!value(options.bundle))
-                return false;
-        }
-        else if (argument == "--frames")
-        {
-            if (!value(text))
-                return false;
-            if (!ParseCount(text.c_str(), options.frames))
-            {
-                error = "--frames takes a whole number of 0 or more, not '" + text + "'";
-                return false;
-            }
-            framesGiven = true;
-        }
-        else if (argument == "--realtime")
-            options.realtime = true;
-        else if (argument == "--profile")
-        {
-            if (!value(options.profile))
-                return false;
-        }
-        else if (argument == "--input-script")
-        {
-            if (!value(options.inputScript))
-                return false;
-        }
-        else if (argument == "--capture-dir")
-        {
-            if (!value(options.captureDir))
-                return false;
-        }
-        else if (argument == "--capture-frames")
-        {
-            if (!value(text))
-                return false;
-            if (!ParseFrameList(text, options.captureFrames))
-            {
-                error = "--capture-frames takes frame numbers from 1, separated by commas, not '" + text + "'";
-                return false;
-            }
-            captureListGiven = true;
-        }
-        else if (argument == "--window")
-            options.window = true;
-        else if (argument == "--headless")
-            headlessGiven = true;
-        else if (argument == "--window-scale")
-        {
-            if (!value(text))
-                return false;
-            char* end = nullptr;
-            const double scale = std::strtod(text.c_str(), &end);
-            if (end == text.c_str() || *end != '\0' || !(scale > 0) || scale > 16)
-            {
-                error = "--window-scale takes a number above 0 and at most 16, not '" + text + "'";
-                return false;
-            }
-            options.windowScale = static_cast<float>(scale);
-        }
-        else if (argument == "--audio-out")
-            options.audioOut = true;
-        else if (argument.rfind("--", 0) == 0 || argument.empty() || argument[0] != '-')
-        {
-            error = "unknown switch '" + argument + "'";
-            return false;
-        }
-        else
-        {
-            // An engine switch, with the values that follow it.
-            options.engineArguments.push_back(argument);
-            while (i + 1 < argc && argv[i + 1] && argv[i + 1][0] != '-')
-                options.engineArguments.push_back(argv[++i]);
-        }
-    }
-    if (options.bundle.empty())
-    {
-        options.bundle = defaultBundle;
-        if (!framesGiven)
-            options.frames = 300;
-        if (!IsFolder(options.bundle))
-        {
-            error = "the default bundle " + options.bundle + " is missing (the build writes it)";
-            return false;
-        }
-    }
-    if (!IsFolder(options.bundle))
-    {
-        error = "no bundle folder " + options.bundle;
-        return false;
-    }
-    // The engine reads its data below the bundle, and captures are written, after start-up has
-    // moved on from the working folder, so relative folders are made absolute here.
-    if (!MakeAbsolute(options.bundle))
-    {
-        error = "cannot tell the working folder for the bundle " + options.bundle;
-        return false;
-    }
-    if (!options.captureDir.empty() && !MakeAbsolute(options.captureDir))
-    {
-        error = "cannot tell the working folder for the capture folder " + options.captureDir;
-        return false;
-    }
-    if (options.window && headlessGiven)
-    {
-        error = "--window and --headless exclude each other";
-        return false;
-    }
-    if (captureListGiven != !options.captureDir.empty())
-    {
-        error = "--capture-dir and --capture-frames go together";
-        return false;
-    }
-    if (!options.captureDir.empty() && !IsFolder(options.captureDir))
-    {
-        error = "no capture folder " + options.captureDir;
-        return false;
-    }
-    return true;
-}
-
 namespace
 {
     // The sanitizers' leak check runs in the normal exit.
@@ -321,6 +118,7 @@ int RunPlayer(const PlayerHostOptions& options)
     }
     // In a window, or when asked, the sound goes out of the audio device.
     FMOD::SetAudioDeviceOutput(options.window || options.audioOut);
+    FMOD::SetAudioWavOutput(options.audioWav);
     NSBundle::mainBundle().setBundlePath(options.bundle);
     if (!options.profile.empty())
         UIDevice::useProfileFile(options.profile);

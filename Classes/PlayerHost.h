@@ -1,28 +1,14 @@
 #pragma once
 // The host of the player on this machine: the switches of orvel-player that are not the engine's,
 // checked before anything starts, and the run they set up (bundle folder, frame clock, frame
-// count, device profile, input script, screen captures). The engine's own switches ("-batchmode",
+// count, device profile, window, input script, screen captures). The switches are described once,
+// in the table of Classes/PlayerSwitches.cpp, which makes the parser, the usage line and --help
+// (README.md's table is checked against it). The engine's own switches ("-batchmode",
 // "-automated", "-device-profile <file>" ...) pass through to the command line unchanged.
 //
-//   --bundle DIR          the bundle folder (holding Data/); default: the build's default bundle
-//   --frames N            after N engine frames the terminate path runs and the player exits 0;
-//                         0 runs until quit (default 300 when no bundle is named, else 0)
-//   --realtime            pace frames by the monotonic clock; default: a virtual 60 Hz clock that
-//                         steps without waiting, so a run is repeatable and fast
-//   --profile FILE        the device profile to play
-//   --input-script FILE   touches and keys handed to the input queue's feeder
-//   --capture-dir DIR     with --capture-frames LIST (comma-separated frame numbers, from 1):
-//                         the presented image of those frames as DIR/frame<n>.png
-//   --window              show the main screen in a window of the desktop and play its mouse,
-//                         touch screen, keys and pads as the phone's input, with sound out of the
-//                         audio device; frames follow the display (--realtime implied)
-//   --headless            no window (the default)
-//   --window-scale F      the window's pixels per screen pixel (default 1, above 0), before
-//                         fitting to the desktop
-//   --audio-out           sound through the audio device in a headless run too
-//
 // A refused invocation prints "orvel-player: <reason>" and the usage line to standard error and
-// exits 1; nothing is started. Main thread, once per process.
+// exits 1; --help (or -h) prints the usage and one line per switch to standard output and exits 0;
+// either way nothing is started. Main thread, once per process.
 
 #include <set>
 #include <string>
@@ -40,16 +26,33 @@ struct PlayerHostOptions
     bool window = false;
     float windowScale = 1.0f;
     bool audioOut = false;
+    std::string audioWav;
+    // --help was asked for: nothing else was checked, and nothing is to be run.
+    bool help = false;
     // What the engine's command line receives (argv[0] first).
     std::vector<std::string> engineArguments;
 };
 
 // False with the reason when the switches are refused. `defaultBundle` is used when no --bundle
-// is given, with 300 frames unless --frames says otherwise.
+// is given, with 300 frames unless --frames says otherwise. With --help the options say only that.
 bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::string& defaultBundle,
     PlayerHostOptions& options, std::string& error);
 
-extern const char* const kPlayerUsage;
+// One of the host's switches as the usage, --help and README show it.
+struct PlayerSwitch
+{
+    const char* name; // "--frames"
+    const char* alias; // another name for it ("-h" for "--help"), or null
+    const char* argument; // what its value is called ("N"), or null for a switch without one
+    const char* help; // one line; `code` quotes as in README's table
+};
+
+// The host's switches in the order of the usage line and README's table.
+std::vector<PlayerSwitch> PlayerSwitches();
+
+// The usage line (wrapped, ending in a newline), and --help's text: the usage and one line per switch.
+std::string PlayerUsage();
+std::string PlayerHelp();
 
 // Sets the run up and plays it: the bundle, the window, the clock, the frame limit, termination
 // signals, the captures, then the process entry and the application loop. The process's exit

@@ -13,6 +13,14 @@ set(ORVEL_COMPILE_OPTIONS
     $<$<COMPILE_LANGUAGE:CXX,C>:-ffp-contract=off>
 )
 
+# The project's own code builds without a warning on g++ 12 and clang 14. CI (.ci/run) turns this
+# on for every build it makes, so a new warning fails it; it stays off by default, so a build with
+# another compiler version, which may warn about something these two accept, is not stopped.
+option(ORVEL_WARNINGS_AS_ERRORS "Treat compiler warnings in the project's own code as errors" OFF)
+if(ORVEL_WARNINGS_AS_ERRORS)
+    list(APPEND ORVEL_COMPILE_OPTIONS $<$<COMPILE_LANGUAGE:CXX,C>:-Werror>)
+endif()
+
 function(orvel_collect_sources out)
     set(result)
     foreach(dir ${ARGN})

@@ -25,8 +25,13 @@ int main(int argc, char** argv)
     std::string error;
     if (!ParsePlayerHostArguments(argc, argv, ORVEL_DEFAULT_BUNDLE, options, error))
     {
-        std::fprintf(stderr, "orvel-player: %s\n%s", error.c_str(), kPlayerUsage);
+        std::fprintf(stderr, "orvel-player: %s\n%s", error.c_str(), PlayerUsage().c_str());
         return 1;
+    }
+    if (options.help)
+    {
+        std::fputs(PlayerHelp().c_str(), stdout);
+        return 0;
     }
     return EndPlayerProcess(RunPlayer(options));
 }

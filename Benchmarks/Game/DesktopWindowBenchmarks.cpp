@@ -5,9 +5,11 @@
 //
 // WindowedFrameByPhase: the main thread's time per frame of the settled main menu and of a level
 // in play, by phase (scripts, physics, animation and skinning, rendering, the window's present:
-// the copy of the frame into the window and the swap, and the rest of the frame), windowed against
-// headless (the ratios of whole frames). Both run on Mesa's software renderer; the window's
-// present reads nothing back.
+// the copy of the frame into the window and the swap; the pacing wait: the headless present
+// waiting for the driver to finish the frame before last, as the driver holds at most two
+// presented frames undrawn (none in the window, whose swap waits instead); and the rest of the
+// frame), windowed against headless (the ratios of whole frames). Both run on Mesa's software
+// renderer; the window's present reads nothing back.
 //
 // WindowInputLatency: the windowed side, in the level: a left-button press posted to the window
 // system's event queue, and the frames run until the touch is in the engine's touch table (1: the
@@ -23,6 +25,7 @@
 #include "Classes/OrvelAppController.h"
 #include "External/iOS/CADisplayLink.h"
 #include "External/iOS/DesktopWindow.h"
+#include "External/iOS/EAGL.h"
 #include "External/iOS/NSRunLoop.h"
 #include "External/iOS/UIApplication.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"
@@ -60,9 +63,9 @@ namespace
 
     struct Sums
     {
-        double wall = 0, scripts = 0, physics = 0, animation = 0, rendering = 0, window = 0;
+        double wall = 0, scripts = 0, physics = 0, animation = 0, rendering = 0, window = 0, pacing = 0;
         int frames = 0;
-        void Add(double wallMs, double windowMs)
+        void Add(double wallMs, double windowMs, double pacingMs)
         {
             wall += wallMs;
             scripts += Ms(gAtPresent.fixedBehaviourTime + gAtPresent.behaviourTime + gAtPresent.delayedCallTime);
@@ -70,6 +73,7 @@ namespace
             animation += Ms(gAtPresent.animationTime + gAtPresent.skinningTime);
             rendering += Ms(gAtPresent.renderTime);
             window += windowMs;
+            pacing += pacingMs;
             ++frames;
         }
     };
@@ -81,9 +85,11 @@ namespace
         gPresented = false;
         const double start = Seconds();
         const double showing = DesktopWindow::showingSeconds();
+        const double pacing = EAGLContext::framePacingWaitSeconds();
         NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0, false);
         if (sums && gPresented)
-            sums->Add((Seconds() - start) * 1000.0, (DesktopWindow::showingSeconds() - showing) * 1000.0);
+            sums->Add((Seconds() - start) * 1000.0, (DesktopWindow::showingSeconds() - showing) * 1000.0,
+                (EAGLContext::framePacingWaitSeconds() - pacing) * 1000.0);
     }
 
     void Report(std::ostream& out, const char* name, const Sums& s)
@@ -92,8 +98,9 @@ namespace
         out << name << "_frames " << s.frames << "\n" << name << "_frame_ms " << s.wall / n << "\n"
             << name << "_scripts_ms " << s.scripts / n << "\n" << name << "_physics_ms " << s.physics / n << "\n"
             << name << "_animation_ms " << s.animation / n << "\n" << name << "_rendering_ms " << s.rendering / n << "\n"
-            << name << "_window_present_ms " << s.window / n << "\n"
-            << name << "_rest_ms " << (s.wall - s.scripts - s.physics - s.animation - s.rendering - s.window) / n << "\n";
+            << name << "_window_present_ms " << s.window / n << "\n" << name << "_pacing_wait_ms " << s.pacing / n << "\n"
+            << name << "_rest_ms " << (s.wall - s.scripts - s.physics - s.animation - s.rendering - s.window - s.pacing) / n
+            << "\n";
     }
 
     // The frames until a press posted to the window reaches the touch table (0 when none does).
@@ -249,7 +256,8 @@ namespace
             for (const char* scene : { "menu", "level" })
             {
                 const std::string s = scene;
-                for (const char* phase : { "frame", "scripts", "physics", "animation", "rendering", "window_present", "rest" })
+                for (const char* phase : { "frame", "scripts", "physics", "animation", "rendering", "window_present", "pacing_wait",
+                         "rest" })
                 {
                     const std::string name = s + "_" + phase + "_ms";
                     state.counters["window_" + name] = Figure(gWindowed, name);

@@ -1,8 +1,11 @@
-// One player-loop frame over 10 000 game objects, each with a native behaviour registered for
-// the Update pass: microseconds per frame, and the per-behaviour cost of the manager's pass
-// against a plain loop of virtual calls over the same behaviours, measured in the same run.
+// One player-loop frame over 1 000, 10 000 and 100 000 game objects, each with a native behaviour
+// registered for the Update pass: microseconds per frame, and the per-behaviour cost of the
+// manager's pass against a plain loop of virtual calls over the same behaviours (limit 3x), the
+// two alternated round by round in the same run; for the larger sizes, the pass's per-behaviour
+// cost against that of 1 000 (target 2x).
 
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -14,6 +17,7 @@
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
@@ -23,42 +27,45 @@
 
 namespace
 {
-    const int kObjectCount = 10000;
-
     double g_Clock = 10.0;
     double ReadClock() { return g_Clock; }
 
-    struct Scene
+    void StartOnce()
     {
-        std::vector<GameObject*> objects;
-        std::vector<Behaviour*> behaviours;
-    };
-
-    Scene& GetScene()
-    {
-        static Scene* scene = nullptr;
-        if (scene != nullptr)
-            return *scene;
+        static bool started = false;
+        if (started)
+            return;
+        started = true;
         StartEngineClassesOnce();
-
         TimeManager::SetRealtimeSource(&ReadClock);
         SetManagerInContext(ManagerContext::kTimeManager, new TimeManager(kMemManager));
         SetManagerInContext(ManagerContext::kDelayedCallManager, new DelayedCallManager(kMemManager));
-
-        scene = new Scene();
-        for (int i = 0; i < kObjectCount; ++i)
-        {
-            GameObject* gameObject = ProduceObject<GameObject>();
-            gameObject->Reset();
-            gameObject->Activate();
-            CountingBehaviour* behaviour = NewObjectWithLabel<CountingBehaviour>(kMemBaseObject);
-            AllocateAndRegisterInstanceID(behaviour);
-            gameObject->AttachComponent(*behaviour);
-            scene->objects.push_back(gameObject);
-            scene->behaviours.push_back(behaviour);
-        }
-        return *scene;
     }
+
+    struct Scene
+    {
+        explicit Scene(int count)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                GameObject* gameObject = ProduceObject<GameObject>();
+                gameObject->Reset();
+                gameObject->Activate();
+                CountingBehaviour* behaviour = NewObjectWithLabel<CountingBehaviour>(kMemBaseObject);
+                AllocateAndRegisterInstanceID(behaviour);
+                gameObject->AttachComponent(*behaviour);
+                objects.push_back(gameObject);
+                behaviours.push_back(behaviour);
+            }
+        }
+        ~Scene()
+        {
+            for (GameObject* gameObject : objects)
+                DestroyObjectWithChecks(gameObject);
+        }
+        std::vector<GameObject*> objects;
+        std::vector<Behaviour*> behaviours;
+    };
 
     void Frame()
     {
@@ -66,35 +73,49 @@ namespace
         PlayerLoop();
     }
 
+    // The manager pass's ns per behaviour of each size run so far, for the larger sizes' scaling.
+    std::map<int, double> gPassNsPerBehaviour;
+
     void BM_PlayerLoopFrame(benchmark::State& state)
     {
-        Scene& scene = GetScene();
+        StartOnce();
+        const int count = (int)state.range(0);
+        Scene scene(count);
         for (int i = 0; i < 3; ++i)
             Frame();
         for (auto _ : state)
             Frame();
 
-        // Same run, same objects: the manager's pass against a plain loop of virtual calls.
+        // Same run, same objects, alternated round by round: the manager's pass against a plain
+        // loop of virtual calls, and the frame.
         std::vector<Behaviour*>& behaviours = scene.behaviours;
-        const int rounds = 30;
-        const double frameNs = BestNanoseconds(&Frame, rounds);
-        const double passNs = BestNanoseconds([] { GetBehaviourManager().Update(); }, rounds);
-        const double virtualNs = BestNanoseconds([&] {
+        const int rounds = 31;
+        const auto virtualLoop = [&behaviours] {
             for (Behaviour* behaviour : behaviours)
                 behaviour->Update();
             benchmark::ClobberMemory();
-        }, rounds);
+        };
+        const AlternatedNanoseconds pass = AlternateNanoseconds([] { GetBehaviourManager().Update(); }, virtualLoop, rounds);
+        const AlternatedNanoseconds frame = AlternateNanoseconds(&Frame, virtualLoop, rounds);
 
-        const double ratio = passNs / virtualNs;
-        state.counters["frame_us"] = frameNs / 1000.0;
-        state.counters["pass_ns_per_behaviour"] = passNs / kObjectCount;
-        state.counters["virtual_ns_per_behaviour"] = virtualNs / kObjectCount;
-        state.counters["overhead_ratio"] = ratio;
+        const double passNs = pass.first / count;
+        gPassNsPerBehaviour[count] = passNs;
+        state.counters["frame_us"] = frame.first / 1000.0;
+        state.counters["pass_ns_per_behaviour"] = passNs;
+        state.counters["virtual_ns_per_behaviour"] = pass.second / count;
+        state.counters["overhead_ratio"] = pass.ratio;
         std::printf("PlayerLoop frame over %d behaviours: %.1f us; Update pass %.2f ns/behaviour, plain virtual "
-            "loop %.2f ns/behaviour, ratio %.2fx (limit 3x)\n", kObjectCount, frameNs / 1000.0, passNs / kObjectCount,
-            virtualNs / kObjectCount, ratio);
+            "loop %.2f ns/behaviour, ratio %.2fx (limit 3x)\n", count, frame.first / 1000.0, passNs, pass.second / count,
+            pass.ratio);
+        auto smallest = gPassNsPerBehaviour.find(1000);
+        if (count > 1000 && smallest != gPassNsPerBehaviour.end())
+        {
+            state.counters["pass_ns_per_behaviour_vs_1000"] = passNs / smallest->second;
+            std::printf("  pass per behaviour against 1 000 behaviours: %.2fx (target 2x)\n", passNs / smallest->second);
+        }
     }
-    BENCHMARK(BM_PlayerLoopFrame)->Unit(benchmark::kMicrosecond);
+    BENCHMARK(BM_PlayerLoopFrame)->ArgName("behaviours")->Arg(1000)->Arg(10000)->Arg(100000)
+        ->Unit(benchmark::kMicrosecond)->Iterations(20);
 }
 
 BENCHMARK_MAIN();

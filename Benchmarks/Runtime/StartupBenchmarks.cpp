@@ -21,6 +21,9 @@
 // IdleThread: with the loading thread idle, a synchronous load of the first level again (how soon
 // the thread starts reading) and a stop of the idle thread.
 //
+// ORVEL_BENCH_LEVEL_GAME_OBJECTS=N in the environment gives each level N game objects (each with
+// a Transform) in place of 5 000: the small level's load hand-over is measured with 500.
+//
 // With ORVEL_BENCH_TIMED_WAITS=1 in the environment every loading wake-up is dropped, so each
 // loading wait runs to its interval as a timed poll would: the same counters then show what the
 // waits cost without their wake-ups.
@@ -288,7 +291,9 @@ int main(int argc, char** argv)
     TemporaryFolder folder;
     gFolder = &folder;
     LifecycleTest::TestDataFolderOptions options;
-    options.objectsPerLevel = kGameObjectsPerLevel;
+    const char* levelGameObjects = std::getenv("ORVEL_BENCH_LEVEL_GAME_OBJECTS");
+    options.objectsPerLevel = levelGameObjects != nullptr && std::atoi(levelGameObjects) > 0 ? std::atoi(levelGameObjects)
+                                                                                           : kGameObjectsPerLevel;
     options.groupSize = 10;
     options.levelNames = { "Levels/Start.level", "Levels/Market.level" };
     gFolderWritten = LifecycleTest::WriteTestDataFolderInChildProcess(folder.Path(), options);

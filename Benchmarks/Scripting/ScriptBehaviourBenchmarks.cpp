@@ -1,7 +1,9 @@
 // The script component on the real player loop, measured in one run:
-//   - the Update pass over 10 000 script components whose Update increments a field, against the
-//     same pass over 10 000 native behaviours (the player-loop benchmark's setup): ns per call
-//     and the ratio (target: at most 6);
+//   - the Update pass over 1 000, 10 000 and 100 000 script components whose Update increments a
+//     field, against the same pass over as many native behaviours (the player-loop benchmark's
+//     setup, in a manager of their own), the two passes alternated round by round: ns per call
+//     and the ratio (target: at most 6), the frame with the scripts in ns per script call, and
+//     for the larger sizes both per-call figures against those of 1 000 (target: at most 2);
 //   - 1 000 coroutines yielding null: ns per resume and managed bytes allocated per resume;
 //   - SendMessage of a one-int method against a direct managed call of it: ns each.
 // The scripts are EngineBenchmarks.dll (Benchmarks/Scripting/Managed) over the build's engine API.
@@ -9,7 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Benchmarks/Common/BenchmarkSupport.h"
@@ -32,7 +36,6 @@ extern "C" int64_t mono_gc_get_used_size(void);
 
 namespace
 {
-    const int kBehaviourCount = 10000;
     const int kCoroutineCount = 1000;
 
     double g_Clock = 10.0;
@@ -68,6 +71,10 @@ namespace
         return static_cast<MonoBehaviour*>(AddComponentInternal(gameObject, ClassID(MonoBehaviour), script));
     }
 
+    // Frame-included and pass-only ns per script call of each size run so far, for the scaling
+    // figures of the larger sizes.
+    std::map<int, std::pair<double, double> > gNsPerCall;
+
     void BM_ScriptUpdatePass(benchmark::State& state)
     {
         if (!Start())
@@ -75,48 +82,62 @@ namespace
             state.SkipWithError("scripting runtime or the benchmark scripts unavailable");
             return;
         }
-        const int rounds = 30;
-        // Native behaviours first, alone in the pass.
+        const int count = (int)state.range(0);
+        const int rounds = 31;
+        // The natives in a manager of their own, so that each side's pass runs alone while both
+        // sides' objects share the heap and the caches.
+        BehaviourManager nativePass;
         std::vector<GameObject*> natives;
-        for (int i = 0; i < kBehaviourCount; ++i)
+        for (int i = 0; i < count; ++i)
         {
             GameObject* gameObject = NewGameObjectWithTransform("Native");
-            CountingBehaviour* behaviour = NewObjectWithLabel<CountingBehaviour>(kMemBaseObject);
+            CountingBehaviour* behaviour = NewObjectWithLabel<CountingBehaviour>(kMemBaseObject, &nativePass);
             AllocateAndRegisterInstanceID(behaviour);
             gameObject->AttachComponent(*behaviour);
             natives.push_back(gameObject);
         }
-        Frame();
-        const double nativeNs = BestNanoseconds([] { GetBehaviourManager().Update(); }, rounds);
-        for (GameObject* gameObject : natives)
-            DestroyObjectWithChecks(gameObject);
-
         MonoScript* script = ScriptFor("Counter");
         std::vector<GameObject*> scripted;
-        for (int i = 0; i < kBehaviourCount; ++i)
+        for (int i = 0; i < count; ++i)
         {
             GameObject* gameObject = NewGameObjectWithTransform("Scripted");
             AddScript(*gameObject, script);
             scripted.push_back(gameObject);
         }
         Frame();
+        nativePass.Update();
         for (auto _ : state)
             Frame();
-        const double frameNs = BestNanoseconds(&Frame, rounds);
-        const double scriptNs = BestNanoseconds([] { GetBehaviourManager().Update(); }, rounds);
+        const auto runNatives = [&nativePass] { nativePass.Update(); };
+        const AlternatedNanoseconds pass = AlternateNanoseconds([] { GetBehaviourManager().Update(); }, runNatives, rounds);
+        const AlternatedNanoseconds frame = AlternateNanoseconds(&Frame, runNatives, rounds);
         for (GameObject* gameObject : scripted)
             DestroyObjectWithChecks(gameObject);
+        for (GameObject* gameObject : natives)
+            DestroyObjectWithChecks(gameObject);
 
-        const double ratio = scriptNs / nativeNs;
-        state.counters["frame_us"] = frameNs / 1000.0;
-        state.counters["script_ns_per_call"] = scriptNs / kBehaviourCount;
-        state.counters["native_ns_per_call"] = nativeNs / kBehaviourCount;
-        state.counters["ratio"] = ratio;
+        const double frameNsPerCall = frame.first / count;
+        const double scriptNsPerCall = pass.first / count;
+        gNsPerCall[count] = std::make_pair(frameNsPerCall, scriptNsPerCall);
+        state.counters["frame_us"] = frame.first / 1000.0;
+        state.counters["frame_ns_per_call"] = frameNsPerCall;
+        state.counters["script_ns_per_call"] = scriptNsPerCall;
+        state.counters["native_ns_per_call"] = pass.second / count;
+        state.counters["ratio"] = pass.ratio;
         std::printf("Update pass over %d behaviours: script %.2f ns/call, native %.2f ns/call, ratio %.2fx (target 6x); "
-            "frame with the scripts %.1f us\n", kBehaviourCount, scriptNs / kBehaviourCount, nativeNs / kBehaviourCount, ratio,
-            frameNs / 1000.0);
+            "frame with the scripts %.1f us, %.2f ns per script call\n", count, scriptNsPerCall, pass.second / count,
+            pass.ratio, frame.first / 1000.0, frameNsPerCall);
+        auto smallest = gNsPerCall.find(1000);
+        if (count > 1000 && smallest != gNsPerCall.end())
+        {
+            state.counters["frame_ns_per_call_vs_1000"] = frameNsPerCall / smallest->second.first;
+            state.counters["script_ns_per_call_vs_1000"] = scriptNsPerCall / smallest->second.second;
+            std::printf("  per call against 1 000 behaviours: frame included %.2fx, pass alone %.2fx (target 2x)\n",
+                frameNsPerCall / smallest->second.first, scriptNsPerCall / smallest->second.second);
+        }
     }
-    BENCHMARK(BM_ScriptUpdatePass)->Unit(benchmark::kMicrosecond)->Iterations(20);
+    BENCHMARK(BM_ScriptUpdatePass)->ArgName("behaviours")->Arg(1000)->Arg(10000)->Arg(100000)
+        ->Unit(benchmark::kMicrosecond)->Iterations(20);
 
     void BM_CoroutineResume(benchmark::State& state)
     {

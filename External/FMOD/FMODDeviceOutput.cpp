@@ -11,13 +11,43 @@ namespace FMOD
 namespace
 {
 std::atomic<bool> g_DeviceOutput{false};
+std::mutex g_WavOutputMutex;
+std::string g_WavOutput;
 // The device asks for this many frames at a time; the ring primes with two of them.
 const int kDeviceFrames = 512;
 const std::size_t kRingFrames = 8192;
 }  // namespace
 
+InheritingMutex::InheritingMutex(bool recursive)
+{
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT);
+    if (recursive)
+        pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&m_Mutex, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+}
+
+InheritingMutex::~InheritingMutex() { pthread_mutex_destroy(&m_Mutex); }
+void InheritingMutex::lock() { pthread_mutex_lock(&m_Mutex); }
+bool InheritingMutex::try_lock() { return pthread_mutex_trylock(&m_Mutex) == 0; }
+void InheritingMutex::unlock() { pthread_mutex_unlock(&m_Mutex); }
+
 void SetAudioDeviceOutput(bool on) { g_DeviceOutput = on; }
 bool IsAudioDeviceOutputOn() { return g_DeviceOutput; }
+
+void SetAudioWavOutput(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_WavOutputMutex);
+    g_WavOutput = path;
+}
+
+std::string AudioWavOutput()
+{
+    std::lock_guard<std::mutex> lock(g_WavOutputMutex);
+    return g_WavOutput;
+}
 
 SampleRing::SampleRing(std::size_t capacity, std::size_t prime, int channels)
     : m_Samples(std::max<std::size_t>(capacity, 1) * static_cast<std::size_t>(std::max(channels, 1)), 0.0f),
@@ -29,7 +59,7 @@ SampleRing::SampleRing(std::size_t capacity, std::size_t prime, int channels)
 
 std::size_t SampleRing::write(const float* samples, std::size_t frames)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<InheritingMutex> lock(m_Mutex);
     const std::size_t take = std::min(frames, m_Capacity - m_Count);
     for (std::size_t i = 0; i < take; ++i)
     {
@@ -43,7 +73,7 @@ std::size_t SampleRing::write(const float* samples, std::size_t frames)
 
 void SampleRing::read(float* out, std::size_t frames)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<InheritingMutex> lock(m_Mutex);
     if (!m_Playing && m_Count >= m_Prime)
         m_Playing = true;
     const std::size_t take = m_Playing ? std::min(frames, m_Count) : 0;
@@ -60,23 +90,30 @@ void SampleRing::read(float* out, std::size_t frames)
         m_Silent += frames - take;
         m_Playing = false;
     }
+    m_Taken.notify_all();
+}
+
+void SampleRing::waitForRoom(std::size_t frames, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<InheritingMutex> lock(m_Mutex);
+    m_Taken.wait_for(lock, timeout, [&] { return m_Count <= frames; });
 }
 
 std::size_t SampleRing::buffered() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<InheritingMutex> lock(m_Mutex);
     return m_Count;
 }
 
 unsigned long long SampleRing::droppedFrames() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<InheritingMutex> lock(m_Mutex);
     return m_Dropped;
 }
 
 unsigned long long SampleRing::silentFrames() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<InheritingMutex> lock(m_Mutex);
     return m_Silent;
 }
 
@@ -85,14 +122,14 @@ DeviceOutput::DeviceOutput(unsigned device, std::size_t capacity, std::size_t pr
 {
 }
 
-std::unique_ptr<DeviceOutput> DeviceOutput::open(int rate, int channels)
+std::unique_ptr<DeviceOutput> DeviceOutput::open(int rate, int channels, std::size_t queued)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
         std::fprintf(stderr, "FMOD: no audio device: %s\n", SDL_GetError());
         return nullptr;
     }
-    std::unique_ptr<DeviceOutput> output(new DeviceOutput(0, kRingFrames, 2 * kDeviceFrames, channels));
+    std::unique_ptr<DeviceOutput> output(new DeviceOutput(0, std::max(kRingFrames, queued), 2 * kDeviceFrames, channels));
     SDL_AudioSpec wanted{};
     wanted.freq = rate;
     wanted.format = AUDIO_F32SYS;

@@ -1,26 +1,60 @@
 #pragma once
-// The speakers: the mixer's output handed to the desktop's audio device. The mixer still mixes
-// only inside System::update, for the time elapsed on the engine's clock; each mixed block goes
-// into a small ring that the device's own thread drains. The device plays nothing until the ring
-// holds a little (after opening and after every underrun), so one late frame costs one gap of
-// silence rather than a crackle every callback; a full ring drops what does not fit, so the frame
-// never waits for the device.
+// The speakers: the mixer's output handed to the desktop's audio device. The layer's mixer thread
+// mixes ahead of the device, block by block, into a ring that the device's own thread drains, and
+// keeps the ring filled to the kit's DSP buffers (length x count frames) whatever the main thread
+// does: a long frame or a scene load does not reach the speakers. The device plays nothing until
+// the ring holds a little (after opening and after every underrun), so a starved mixer costs one
+// gap of silence rather than a crackle every callback; a full ring drops what does not fit.
 //
 // The device output is off unless the host turns it on (the desktop player in a window, or asked
-// for): headless runs keep the silent autodetected output and the WAV writer, and mix the same
-// bytes with the device on or off.
+// for): headless runs keep the silent autodetected output and the WAV writer, which mix in step
+// with the engine's clock, and mix the same bytes with the device on or off.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
+#include <pthread.h>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace FMOD
 {
+// A mutex that lends its waiters' priority to its holder (priority inheritance), so the real-time
+// mixer thread never waits on a thread the machine's load has descheduled while it holds the
+// lock; recursive when asked. Lockable like the standard mutexes.
+class InheritingMutex
+{
+public:
+    explicit InheritingMutex(bool recursive = false);
+    ~InheritingMutex();
+    InheritingMutex(const InheritingMutex&) = delete;
+    InheritingMutex& operator=(const InheritingMutex&) = delete;
+    void lock();
+    bool try_lock();
+    void unlock();
+
+private:
+    pthread_mutex_t m_Mutex;
+};
+
+// The recursive kind, for the mixer's state.
+class RecursiveInheritingMutex : public InheritingMutex
+{
+public:
+    RecursiveInheritingMutex() : InheritingMutex(true) {}
+};
+
 // With `on`, a system initialised afterwards with the autodetected output plays through the
 // audio device (when one opens; else it stays silent, with a logged line).
 void SetAudioDeviceOutput(bool on);
 bool IsAudioDeviceOutputOn();
+
+// With a path, a system initialised afterwards with the autodetected output writes its mix to that
+// WAV file as the WAV writer does (in step with the engine's clock), in place of the device.
+void SetAudioWavOutput(const std::string& path);
+std::string AudioWavOutput();
 
 // Interleaved float frames between the mixer (writer) and the device (reader), from two threads.
 class SampleRing
@@ -36,11 +70,15 @@ public:
     void read(float* out, std::size_t frames);
 
     std::size_t buffered() const;
+    std::size_t capacity() const { return m_Capacity; }
+    // Returns once the ring holds at most `frames` frames, or after `timeout`.
+    void waitForRoom(std::size_t frames, std::chrono::milliseconds timeout) const;
     unsigned long long droppedFrames() const;
     unsigned long long silentFrames() const;
 
 private:
-    mutable std::mutex m_Mutex;
+    mutable InheritingMutex m_Mutex;
+    mutable std::condition_variable_any m_Taken;
     std::vector<float> m_Samples;
     std::size_t m_Capacity;
     std::size_t m_Prime;
@@ -56,8 +94,8 @@ private:
 class DeviceOutput
 {
 public:
-    // Null, with a logged line, when no device opens.
-    static std::unique_ptr<DeviceOutput> open(int rate, int channels);
+    // Null, with a logged line, when no device opens. The ring holds at least `queued` frames.
+    static std::unique_ptr<DeviceOutput> open(int rate, int channels, std::size_t queued);
     ~DeviceOutput();
     DeviceOutput(const DeviceOutput&) = delete;
     DeviceOutput& operator=(const DeviceOutput&) = delete;

@@ -9,10 +9,13 @@
 #include "External/FMOD/FMODDeviceOutput.h"
 #include "External/FMOD/fmod.hpp"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace FMOD
 {
@@ -135,6 +138,12 @@ struct Voice
     float spread = 0.0f;
     float panLevel = 1.0f;
     float dopplerLevel = 1.0f;
+    // What the last update made of its 3D settings: the gain, the pan and the Doppler factor the
+    // mixer applies. A 3D voice that no update has placed yet is held, silent, until one does.
+    bool placed = false;
+    float gain3D = 1.0f;
+    float pan3D = 0.0f;
+    double doppler = 1.0;
 };
 
 struct SystemData
@@ -162,7 +171,7 @@ struct SystemData
     FMOD_VECTOR listenerForward{0, 0, 1};
     FMOD_VECTOR listenerUp{0, 1, 0};
 
-    unsigned long long clock = 0;  // frames mixed since init
+    std::atomic<unsigned long long> clock{0};  // frames mixed since init
     double outputClock = 0.0;      // seconds, set by the engine
     unsigned long long playOrder = 0;
 
@@ -198,12 +207,35 @@ struct SystemData
     const float* MixBlock(unsigned int frames);
     void MixGroup(GroupData& group, unsigned int frames);
     void MixVoice(Voice& voice, GroupData& group, unsigned int frames);
+    // The 3D gain, pan and Doppler factor of every live 3D voice, from its settings and listener 0
+    // (the roll-off callback runs here, on the caller's thread). Under mixMutex.
+    void PlaceVoices();
     void FillUserStream(SoundData& sound, unsigned int framesNeeded);
     void WriteWavHeader();
     void CloseOutput();
 
-    // Held while a block is mixed and while a sound or DSP is released, so a release from another
-    // thread waits for the block that uses it (recursive: callbacks inside a block may release).
-    std::recursive_mutex mixMutex;
+    // Held while a block is mixed and by every call that reads or changes what the mixer reads
+    // (channels, groups, DSP units, the listener), so the mixer thread and the caller's thread take
+    // turns block by block (recursive: callbacks inside a block may call the layer).
+    RecursiveInheritingMutex mixMutex;
+
+    // The mixer thread ("FMOD mixer thread"), from init to close. With the speakers it mixes ahead
+    // of them on its own from the first update on, keeping up to dspBufferLength x dspBufferCount
+    // frames queued for the device; without them it mixes only the frames handed to it (update
+    // hands it the frames elapsed on the output clock and waits), so every run mixes the same
+    // blocks and the output keeps its bytes.
+    std::thread mixerThread;
+    std::mutex mixerMutex;  // guards the three below
+    std::condition_variable mixerWake, mixerDone;
+    bool mixerStopping = false;
+    bool mixerAhead = false;                // mixing ahead of the speakers (set by the first update)
+    unsigned long long mixerRequested = 0;  // frames handed over and not yet mixed
+    void StartMixerThread();
+    void StopMixerThread();
+    void MixerThreadLoop();
+    // Mixes the frames on the mixer thread and returns when they are mixed (on the calling thread
+    // when it is the mixer thread, or when there is none).
+    void MixOnMixerThread(unsigned long long frames);
+    void StartMixingAhead();
 };
 }  // namespace FMOD

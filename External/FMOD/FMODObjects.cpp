@@ -153,9 +153,13 @@ Voice* Channel::Live() const
     return voice.live && voice.generation == m_Generation ? &voice : nullptr;
 }
 
-#define FMOD_LIVE_VOICE(NAME)         \
-    Voice* NAME = Live();             \
-    if (NAME == nullptr)              \
+// Every channel call holds the mixer's lock: the mixer thread reads the voice between blocks only.
+#define FMOD_LIVE_VOICE(NAME)                                                        \
+    std::unique_lock<RecursiveInheritingMutex> NAME##Lock;                               \
+    if (m_System != nullptr)                                                         \
+        NAME##Lock = std::unique_lock<RecursiveInheritingMutex>(m_System->mixMutex);     \
+    Voice* NAME = Live();                                                            \
+    if (NAME == nullptr)                                                             \
         return FMOD_ERR_INVALID_HANDLE
 
 #define FMOD_GETTER(METHOD, TYPE, FIELD)     \
@@ -471,6 +475,7 @@ FMOD_RESULT ChannelGroup::release()
 
 FMOD_RESULT ChannelGroup::setVolume(float volume)
 {
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->system->mixMutex);
     if (!std::isfinite(volume))
         return FMOD_ERR_INVALID_PARAM;
     m_Data->volume = std::clamp(volume, 0.0f, 1.0f);
@@ -487,6 +492,7 @@ FMOD_RESULT ChannelGroup::getVolume(float* volume)
 
 FMOD_RESULT ChannelGroup::addGroup(ChannelGroup* child)
 {
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->system->mixMutex);
     if (child == nullptr || child == this)
         return FMOD_ERR_INVALID_PARAM;
     GroupData* c = child->data();
@@ -506,6 +512,7 @@ FMOD_RESULT ChannelGroup::addGroup(ChannelGroup* child)
 
 FMOD_RESULT ChannelGroup::getParentGroup(ChannelGroup** parent)
 {
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->system->mixMutex);
     if (parent == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *parent = m_Data->parent ? m_Data->parent->handle : nullptr;
@@ -514,6 +521,7 @@ FMOD_RESULT ChannelGroup::getParentGroup(ChannelGroup** parent)
 
 FMOD_RESULT ChannelGroup::getNumGroups(int* count)
 {
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->system->mixMutex);
     if (count == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *count = static_cast<int>(m_Data->children.size());
@@ -522,6 +530,7 @@ FMOD_RESULT ChannelGroup::getNumGroups(int* count)
 
 FMOD_RESULT ChannelGroup::getGroup(int index, ChannelGroup** group)
 {
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->system->mixMutex);
     if (group == nullptr || index < 0 || static_cast<std::size_t>(index) >= m_Data->children.size())
         return FMOD_ERR_INVALID_PARAM;
     *group = m_Data->children[static_cast<std::size_t>(index)]->handle;
@@ -538,6 +547,7 @@ FMOD_RESULT ChannelGroup::getDSPHead(DSP** dsp)
 
 FMOD_RESULT ChannelGroup::addDSP(DSP* dsp, void** connection)
 {
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->system->mixMutex);
     if (connection)
         *connection = nullptr;
     if (dsp == nullptr || dsp->data()->headOf != nullptr)
@@ -564,6 +574,7 @@ FMOD_RESULT ChannelGroup::getName(char* name, int length)
 
 FMOD_RESULT ChannelGroup::getNumChannels(int* count)
 {
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->system->mixMutex);
     if (count == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *count = static_cast<int>(std::count_if(m_Data->system->voices.begin(), m_Data->system->voices.end(),
@@ -573,6 +584,7 @@ FMOD_RESULT ChannelGroup::getNumChannels(int* count)
 
 std::vector<DSP*> ChannelGroup::getDSPChain() const
 {
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->system->mixMutex);
     std::vector<DSP*> chain;
     for (DSPData* dsp : m_Data->chain)
         chain.push_back(dsp->handle);
@@ -591,6 +603,7 @@ FMOD_RESULT DSP::release()
 
 FMOD_RESULT DSP::disconnectAll(bool inputs, bool outputs)
 {
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->system->mixMutex);
     (void)inputs;
     if (!outputs)
         return FMOD_OK;
@@ -603,6 +616,7 @@ FMOD_RESULT DSP::disconnectAll(bool inputs, bool outputs)
 
 FMOD_RESULT DSP::remove()
 {
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->system->mixMutex);
     if (m_Data->group != nullptr)
     {
         auto& chain = m_Data->group->chain;
@@ -614,6 +628,7 @@ FMOD_RESULT DSP::remove()
 
 FMOD_RESULT DSP::setBypass(bool bypass)
 {
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->system->mixMutex);
     m_Data->bypass = bypass;
     return FMOD_OK;
 }

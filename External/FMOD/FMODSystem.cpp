@@ -7,7 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <string_view>
+#include <unistd.h>
 
 namespace FMOD
 {
@@ -100,7 +105,11 @@ FMOD_RESULT System_Create(System** system)
 // ---- System -----------------------------------------------------------------------------------------
 
 System::System() : m_Data(new SystemData) { m_Data->handle = this; }
-System::~System() { delete m_Data; }
+System::~System()
+{
+    m_Data->StopMixerThread();
+    delete m_Data;
+}
 SystemData* System::data() { return m_Data; }
 const SystemData* System::data() const { return m_Data; }
 
@@ -239,21 +248,26 @@ FMOD_RESULT System::init(int maxChannels, FMOD_INITFLAGS flags, void* extraDrive
         return FMOD_ERR_INITIALIZED;
     if (maxChannels < 1 || maxChannels > kMaxInitChannels)
         return FMOD_ERR_INVALID_PARAM;
-    if (m_Data->output == FMOD_OUTPUTTYPE_WAVWRITER)
+    // The host may send the autodetected output to a WAV file of its own.
+    const std::string hostWav = m_Data->output == FMOD_OUTPUTTYPE_AUTODETECT ? AudioWavOutput() : std::string();
+    if (m_Data->output == FMOD_OUTPUTTYPE_WAVWRITER || !hostWav.empty())
     {
-        m_Data->wavFile = std::fopen(m_Data->wavPath.empty() ? "fmodoutput.wav" : m_Data->wavPath.c_str(), "wb");
+        const std::string path = !hostWav.empty() ? hostWav : m_Data->wavPath.empty() ? "fmodoutput.wav" : m_Data->wavPath;
+        m_Data->wavFile = std::fopen(path.c_str(), "wb");
         if (m_Data->wavFile == nullptr)
             return FMOD_ERR_FILE_NOTFOUND;
         m_Data->wavFrames = 0;
         m_Data->WriteWavHeader();
     }
     else if (m_Data->output == FMOD_OUTPUTTYPE_AUTODETECT && IsAudioDeviceOutputOn())
-        m_Data->device = DeviceOutput::open(kOutputRate, kOutputChannels);
+        m_Data->device = DeviceOutput::open(kOutputRate, kOutputChannels,
+            static_cast<std::size_t>(m_Data->dspBufferLength) * static_cast<std::size_t>(m_Data->dspBufferCount));
     m_Data->voices.assign(static_cast<std::size_t>(maxChannels), Voice());
     m_Data->master = m_Data->NewGroup("ChannelGroup master");
     m_Data->clock = 0;
     m_Data->outputClock = 0.0;
     m_Data->initialized = true;
+    m_Data->StartMixerThread();
     return FMOD_OK;
 }
 
@@ -262,6 +276,7 @@ FMOD_RESULT System::close()
     SystemData& d = *m_Data;
     if (!d.initialized)
         return FMOD_OK;
+    d.StopMixerThread();
     d.CloseOutput();
     for (Voice& voice : d.voices)
         if (voice.live)
@@ -322,6 +337,7 @@ FMOD_RESULT System::set3DSettings(float dopplerScale, float distanceFactor, floa
 {
     if (!(dopplerScale >= 0.0f) || !(distanceFactor > 0.0f) || !(rolloffScale >= 0.0f))
         return FMOD_ERR_INVALID_PARAM;
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->mixMutex);
     m_Data->dopplerScale = dopplerScale;
     m_Data->distanceFactor = distanceFactor;
     m_Data->rolloffScale = rolloffScale;
@@ -344,6 +360,7 @@ FMOD_RESULT System::set3DListenerAttributes(int listener, const FMOD_VECTOR* pos
 {
     if (listener != 0)
         return FMOD_ERR_INVALID_PARAM;
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->mixMutex);
     if (position)
         m_Data->listenerPosition = *position;
     if (velocity)
@@ -387,6 +404,7 @@ FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** group)
         return FMOD_ERR_INVALID_PARAM;
     if (!m_Data->initialized)
         return FMOD_ERR_UNINITIALIZED;
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->mixMutex);
     GroupData* created = m_Data->NewGroup(name ? name : "");
     // A new group plays into the master until it is added elsewhere.
     created->parent = m_Data->master;
@@ -620,6 +638,7 @@ FMOD_RESULT System::createDSP(const FMOD_DSP_DESCRIPTION* description, DSP** dsp
         return FMOD_ERR_INVALID_PARAM;
     if (!m_Data->initialized)
         return FMOD_ERR_UNINITIALIZED;
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->mixMutex);
     *dsp = m_Data->NewDSP(description)->handle;
     return FMOD_OK;
 }
@@ -633,6 +652,7 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX index, Sound* sound, bool paused
         return FMOD_ERR_INVALID_PARAM;
     if (!d.initialized)
         return FMOD_ERR_UNINITIALIZED;
+    std::lock_guard<RecursiveInheritingMutex> lock(d.mixMutex);
     SoundData& s = *sound->data();
     if (s.stream && s.streamSlot >= 0)
     {
@@ -664,6 +684,7 @@ FMOD_RESULT System::playDSP(FMOD_CHANNELINDEX index, DSP* dsp, bool paused, Chan
         return FMOD_ERR_INVALID_PARAM;
     if (!d.initialized)
         return FMOD_ERR_UNINITIALIZED;
+    std::lock_guard<RecursiveInheritingMutex> lock(d.mixMutex);
     Voice& voice = d.StartVoice(d.TakeSlot(), paused);
     voice.dsp = dsp->data();
     voice.mode = FMOD_2D;
@@ -689,6 +710,7 @@ FMOD_RESULT System::getChannelsPlaying(int* count)
 {
     if (count == nullptr)
         return FMOD_ERR_INVALID_PARAM;
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->mixMutex);
     *count = static_cast<int>(std::count_if(m_Data->voices.begin(), m_Data->voices.end(), [](const Voice& v) { return v.live; }));
     return FMOD_OK;
 }
@@ -698,9 +720,20 @@ FMOD_RESULT System::update()
     SystemData& d = *m_Data;
     if (!d.initialized)
         return FMOD_ERR_UNINITIALIZED;
+    {
+        std::lock_guard<RecursiveInheritingMutex> lock(d.mixMutex);
+        d.PlaceVoices();
+    }
+    // The speakers take what the mixer thread mixes ahead of them, from this first update on.
+    if (d.device)
+    {
+        d.StartMixingAhead();
+        return FMOD_OK;
+    }
     const unsigned long long target = static_cast<unsigned long long>(std::floor(d.outputClock * kOutputRate));
-    if (target > d.clock)
-        d.Mix(static_cast<unsigned int>(std::min<unsigned long long>(target - d.clock, 0xFFFFFFFFull)));
+    const unsigned long long mixed = d.clock;
+    if (target > mixed)
+        d.MixOnMixerThread(target - mixed);
     return FMOD_OK;
 }
 
@@ -716,7 +749,11 @@ FMOD_RESULT System::mixFrames(unsigned int frames)
 {
     if (!m_Data->initialized)
         return FMOD_ERR_UNINITIALIZED;
-    m_Data->Mix(frames);
+    {
+        std::lock_guard<RecursiveInheritingMutex> lock(m_Data->mixMutex);
+        m_Data->PlaceVoices();
+        m_Data->Mix(frames);
+    }
     // The output clock follows, so a later update does not mix these frames again.
     m_Data->outputClock = std::max(m_Data->outputClock, static_cast<double>(m_Data->clock) / kOutputRate);
     return FMOD_OK;
@@ -726,11 +763,12 @@ FMOD_RESULT System::mixFramesOnMixerThread(unsigned int frames)
 {
     if (!m_Data->initialized)
         return FMOD_ERR_UNINITIALIZED;
-    std::thread mixer([this, frames] {
-        pthread_setname_np(pthread_self(), "FMOD mixer thread");
-        mixFrames(frames);
-    });
-    mixer.join();
+    {
+        std::lock_guard<RecursiveInheritingMutex> lock(m_Data->mixMutex);
+        m_Data->PlaceVoices();
+    }
+    m_Data->MixOnMixerThread(frames);
+    m_Data->outputClock = std::max(m_Data->outputClock, static_cast<double>(m_Data->clock) / kOutputRate);
     return FMOD_OK;
 }
 
@@ -744,6 +782,7 @@ FMOD_RESULT System::setWavWriterPath(const char* path)
 
 FMOD_RESULT System::setOutputCapture(unsigned int frames)
 {
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->mixMutex);
     m_Data->captureCapacity = static_cast<std::size_t>(frames) * kOutputChannels;
     m_Data->capture.clear();
     // Reserved now: filling it while mixing allocates nothing.
@@ -772,6 +811,7 @@ FMOD_RESULT System::fireDeviceListChanged()
 std::vector<ChannelInfo> System::getChannelInfos() const
 {
     std::vector<ChannelInfo> infos;
+    std::lock_guard<RecursiveInheritingMutex> lock(m_Data->mixMutex);
     for (std::size_t i = 0; i < m_Data->voices.size(); ++i)
     {
         const Voice& v = m_Data->voices[i];
@@ -826,7 +866,7 @@ SoundData* SystemData::NewSound()
 
 void SystemData::ReleaseSound(SoundData* sound)
 {
-    std::lock_guard<std::recursive_mutex> lock(mixMutex);
+    std::lock_guard<RecursiveInheritingMutex> lock(mixMutex);
     for (Voice& voice : voices)
         if (voice.live && voice.sound == sound)
             EndVoice(voice);
@@ -839,7 +879,7 @@ void SystemData::ReleaseSound(SoundData* sound)
 
 void SystemData::ReleaseDSP(DSPData* dsp)
 {
-    std::lock_guard<std::recursive_mutex> lock(mixMutex);
+    std::lock_guard<RecursiveInheritingMutex> lock(mixMutex);
     for (Voice& voice : voices)
         if (voice.live && voice.dsp == dsp)
             EndVoice(voice);
@@ -856,6 +896,7 @@ void SystemData::ReleaseDSP(DSPData* dsp)
 
 void SystemData::ReleaseGroup(GroupData* group)
 {
+    std::lock_guard<RecursiveInheritingMutex> lock(mixMutex);
     // Its channels and child groups play into its parent (the master for a detached group).
     GroupData* target = group->parent ? group->parent : master;
     for (Voice& voice : voices)
@@ -968,7 +1009,7 @@ void GroupData::ReserveBlock(std::size_t samples)
 
 void SystemData::Mix(unsigned int frames)
 {
-    std::lock_guard<std::recursive_mutex> lock(mixMutex);
+    std::lock_guard<RecursiveInheritingMutex> lock(mixMutex);
     while (frames > 0)
     {
         const unsigned int n = std::min(frames, dspBufferLength);
@@ -1057,33 +1098,17 @@ void SystemData::MixVoice(Voice& voice, GroupData& group, unsigned int frames)
         return;
     float* out = group.mix.data();
     const unsigned long long blockStart = clock;
-    // 3D: gain, position pan and Doppler for this block.
+    // 3D: the gain, position pan and Doppler factor of the last update.
     float gain3D = 1.0f;
     float pan = voice.pan;
     double doppler = 1.0;
     if (voice.mode & FMOD_3D)
     {
-        const FMOD_VECTOR toSource = Sub(voice.position3D, listenerPosition);
-        const float distance = Length(toSource) / distanceFactor;
-        float rolloff = rolloffScale == 0.0f ? 1.0f
-                                             : (this->rolloff ? this->rolloff(voice.handle, distance) : BuiltInRolloff(voice, distance));
-        gain3D = 1.0f + voice.panLevel * (rolloff - 1.0f);
-        const FMOD_VECTOR right = Cross(listenerUp, listenerForward);
-        const float rightLength = Length(right);
-        const float sourceLength = Length(toSource);
-        float positionPan = 0.0f;
-        if (rightLength > 0.0f && sourceLength > 0.0f)
-            positionPan = Dot(toSource, right) / (rightLength * sourceLength);
-        pan = pan * (1.0f - voice.panLevel) + voice.panLevel * (1.0f - voice.spread / 360.0f) * positionPan;
-        if (sourceLength > 0.0f && dopplerScale > 0.0f && voice.dopplerLevel > 0.0f)
-        {
-            const FMOD_VECTOR u{toSource.x / sourceLength, toSource.y / sourceLength, toSource.z / sourceLength};
-            const float scale = dopplerScale * voice.dopplerLevel;
-            const double listenerSpeed = scale * Dot(listenerVelocity, u);
-            const double sourceSpeed = scale * Dot(voice.velocity3D, u);
-            doppler = (kSpeedOfSound + listenerSpeed) / (kSpeedOfSound + sourceSpeed);
-            doppler = std::clamp(doppler, double(kMinDoppler), double(kMaxDoppler));
-        }
+        if (!voice.placed)
+            return;
+        gain3D = voice.gain3D;
+        pan = voice.pan3D;
+        doppler = voice.doppler;
     }
     pan = std::clamp(pan, -1.0f, 1.0f);
     const float level = voice.mute ? 0.0f : voice.volume * gain3D;
@@ -1164,6 +1189,143 @@ void SystemData::MixVoice(Voice& voice, GroupData& group, unsigned int frames)
             if (voice.position < 0.0)
                 voice.position += length;
         }
+    }
+}
+
+void SystemData::PlaceVoices()
+{
+    for (Voice& voice : voices)
+    {
+        if (!voice.live || !(voice.mode & FMOD_3D))
+            continue;
+        const FMOD_VECTOR toSource = Sub(voice.position3D, listenerPosition);
+        const float distance = Length(toSource) / distanceFactor;
+        float rolloff = rolloffScale == 0.0f ? 1.0f
+                                             : (this->rolloff ? this->rolloff(voice.handle, distance) : BuiltInRolloff(voice, distance));
+        voice.gain3D = 1.0f + voice.panLevel * (rolloff - 1.0f);
+        const FMOD_VECTOR right = Cross(listenerUp, listenerForward);
+        const float rightLength = Length(right);
+        const float sourceLength = Length(toSource);
+        float positionPan = 0.0f;
+        if (rightLength > 0.0f && sourceLength > 0.0f)
+            positionPan = Dot(toSource, right) / (rightLength * sourceLength);
+        voice.pan3D = voice.pan * (1.0f - voice.panLevel) + voice.panLevel * (1.0f - voice.spread / 360.0f) * positionPan;
+        voice.doppler = 1.0;
+        if (sourceLength > 0.0f && dopplerScale > 0.0f && voice.dopplerLevel > 0.0f)
+        {
+            const FMOD_VECTOR u{toSource.x / sourceLength, toSource.y / sourceLength, toSource.z / sourceLength};
+            const float scale = dopplerScale * voice.dopplerLevel;
+            const double listenerSpeed = scale * Dot(listenerVelocity, u);
+            const double sourceSpeed = scale * Dot(voice.velocity3D, u);
+            voice.doppler = std::clamp((kSpeedOfSound + listenerSpeed) / (kSpeedOfSound + sourceSpeed), double(kMinDoppler), double(kMaxDoppler));
+        }
+        voice.placed = true;
+    }
+}
+
+// ---- The mixer thread ----------------------------------------------------------------------------
+
+namespace
+{
+// A device's mixer must run when the device needs it, however busy the machine: the thread asks
+// for a real-time priority (it sleeps between blocks, so it takes little), else a raised one. A
+// system that grants neither leaves it as it is. Always true: it is asked once.
+bool RaiseMixerPriority()
+{
+    sched_param parameters{};
+    parameters.sched_priority = std::min(sched_get_priority_min(SCHED_FIFO) + 4, sched_get_priority_max(SCHED_FIFO));
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameters) != 0)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), -10);
+    return true;
+}
+}  // namespace
+
+void SystemData::StartMixerThread()
+{
+    mixerStopping = false;
+    mixerAhead = false;
+    mixerRequested = 0;
+    mixerThread = std::thread([this] { MixerThreadLoop(); });
+}
+
+void SystemData::StopMixerThread()
+{
+    if (!mixerThread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mixerMutex);
+        mixerStopping = true;
+    }
+    mixerWake.notify_all();
+    mixerThread.join();
+}
+
+void SystemData::StartMixingAhead()
+{
+    {
+        std::lock_guard<std::mutex> lock(mixerMutex);
+        if (mixerAhead)
+            return;
+        mixerAhead = true;
+    }
+    mixerWake.notify_all();
+}
+
+void SystemData::MixOnMixerThread(unsigned long long frames)
+{
+    if (!mixerThread.joinable() || std::this_thread::get_id() == mixerThread.get_id())
+    {
+        for (; frames > 0; frames -= std::min<unsigned long long>(frames, 0xFFFFFFFFull))
+            Mix(static_cast<unsigned int>(std::min<unsigned long long>(frames, 0xFFFFFFFFull)));
+        return;
+    }
+    std::unique_lock<std::mutex> lock(mixerMutex);
+    mixerRequested += frames;
+    mixerWake.notify_all();
+    mixerDone.wait(lock, [&] { return mixerRequested == 0; });
+}
+
+void SystemData::MixerThreadLoop()
+{
+    // The system's thread names hold 15 characters: as much of the kit's name as fits.
+    static constexpr std::string_view kName = "FMOD mixer thread";
+    char name[16] = {};
+    std::memcpy(name, kName.data(), std::min(kName.size(), sizeof(name) - 1));
+    pthread_setname_np(pthread_self(), name);
+    // Queued for the speakers at most: the kit's DSP buffers, length x count frames.
+    const std::size_t ahead = static_cast<std::size_t>(dspBufferLength) * static_cast<std::size_t>(dspBufferCount);
+    bool raised = false;
+    std::unique_lock<std::mutex> lock(mixerMutex);
+    for (;;)
+    {
+        if (mixerRequested > 0)
+        {
+            const unsigned int frames = static_cast<unsigned int>(std::min<unsigned long long>(mixerRequested, 0xFFFFFFFFull));
+            lock.unlock();
+            Mix(frames);
+            lock.lock();
+            mixerRequested -= frames;
+            if (mixerRequested == 0)
+                mixerDone.notify_all();
+            continue;
+        }
+        if (mixerStopping)
+            return;
+        if (mixerAhead && device)
+        {
+            if (!raised)
+                raised = RaiseMixerPriority();
+            lock.unlock();
+            // A block whenever the device's queue has room for one; else wait for the device to
+            // take some (or a short while, to look at requests and the stop).
+            if (device->ring().buffered() + dspBufferLength <= ahead)
+                Mix(dspBufferLength);
+            else
+                device->ring().waitForRoom(ahead - dspBufferLength, std::chrono::milliseconds(2));
+            lock.lock();
+            continue;
+        }
+        mixerWake.wait(lock, [&] { return mixerStopping || mixerRequested > 0 || (mixerAhead && device); });
     }
 }
 

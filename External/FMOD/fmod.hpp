@@ -3,10 +3,15 @@
 // calls, under the kit's names, handles, mode bits and result codes, over a software mixer of our
 // own. It links nothing of the engine.
 //
-// The mixer is deterministic and has no threads of its own by default: it mixes only inside
-// System::update (the frames elapsed on an output clock the engine sets) and inside
-// System::mixFrames (tests); System::mixFramesOnMixerThread mixes on a named mixer thread, with
-// releases of sounds and DSPs waiting for the block in progress. Summation order
+// The mixer runs on a thread of its own, the "FMOD mixer thread", from init to close; DSP read
+// callbacks and the PCM reads of user streams run there. With the audio device on (see
+// FMODDeviceOutput.h) it mixes ahead of the device from the first System::update on. Without it
+// (no sound, the WAV writer, or no device) System::update hands it the frames elapsed on an output
+// clock the engine sets and waits for them, so the output follows the engine's clock exactly;
+// System::mixFrames mixes on the calling thread (tests). System::update itself mixes nothing: it
+// works out each 3D channel's gain, pan and Doppler factor (the roll-off callback runs there) and
+// hands over. Every call that touches what the mixer reads waits for the block in progress.
+// Summation order
 // is fixed (channels by slot, groups in the order they were added, DSPs in addDSP order) and
 // resample positions are doubles, so two runs of the same calls give byte-identical output. The
 // mixer clock (getDSPClock) counts every frame mixed, also while everything is paused.
@@ -334,12 +339,13 @@ public:
     FMOD_RESULT update();
 
     // ---- The layer's own hooks (the engine's clock and tests) --------------------------------------
-    // The output clock in seconds; update mixes the frames elapsed on it since init.
+    // The output clock in seconds; without the audio device, update has the frames elapsed on it
+    // since init mixed.
     FMOD_RESULT setOutputClock(double seconds);
     // Mixes exactly this many frames now (tests).
     FMOD_RESULT mixFrames(unsigned int frames);
-    // The same on a thread of the layer's own ("FMOD mixer thread"), as a device's mixer would,
-    // returning when it is done: DSP and PCM callbacks run on that thread.
+    // The same on the layer's mixer thread ("FMOD mixer thread"), returning when it is done: DSP
+    // and PCM callbacks run on that thread.
     FMOD_RESULT mixFramesOnMixerThread(unsigned int frames);
     FMOD_RESULT setWavWriterPath(const char* path);
     // The last frames mixed to the output (kept for tests; up to the capacity asked, 0 keeps none).

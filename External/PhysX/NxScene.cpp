@@ -216,7 +216,9 @@ bool NxPairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadpha
     const void* actor1 = object1->getUserPointer();
     const bool groupsMeet = ((NxU32)object0->getUserIndex3() & (NxU32)object1->getUserIndex2()) != 0;
     // Pairs without a body Bullet moves (static or kinematic on both sides) give no contacts.
-    const bool bothFixed = object0->isStaticOrKinematicObject() & object1->isStaticOrKinematicObject();
+    const bool fixed0 = object0->isStaticOrKinematicObject();
+    const bool fixed1 = object1->isStaticOrKinematicObject();
+    const bool bothFixed = fixed0 & fixed1;
     return groupsMeet & !bothFixed & (actor0 != actor1) & (actor0 != nullptr) & (actor1 != nullptr);
 }
 

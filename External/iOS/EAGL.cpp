@@ -69,6 +69,7 @@ const FenceCalls& Fences()
 bool g_LeaveDriverContexts = false;
 double g_FramePacingWaitSeconds = 0;
 std::uint64_t g_DriverContextsLeft = 0;
+EAGLContext::FenceObserver g_FenceObserver = nullptr;
 } // namespace
 
 void EAGLInstallWindowBackEnd(const EAGLWindowBackEnd* backEnd) { g_WindowBackEnd = backEnd; }
@@ -254,11 +255,17 @@ void EAGLContext::PaceHeadlessFrame()
     const EGLSyncKHR fence = fences.create(display, EGL_SYNC_FENCE_KHR, nullptr);
     glFlush();
     if (fence != EGL_NO_SYNC_KHR)
+    {
         m_FramesInFlight.push_back(fence);
+        if (g_FenceObserver)
+            g_FenceObserver(fence, false);
+    }
     while (m_FramesInFlight.size() > kFramesInFlight)
     {
         const EGLSyncKHR oldest = static_cast<EGLSyncKHR>(m_FramesInFlight.front());
         m_FramesInFlight.pop_front();
+        if (g_FenceObserver)
+            g_FenceObserver(oldest, true);
         const auto waitStart = std::chrono::steady_clock::now();
         fences.wait(display, oldest, 0, EGL_FOREVER_KHR);
         g_FramePacingWaitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
@@ -267,6 +274,8 @@ void EAGLContext::PaceHeadlessFrame()
 }
 
 double EAGLContext::framePacingWaitSeconds() { return g_FramePacingWaitSeconds; }
+
+void EAGLContext::setFenceObserverForTesting(FenceObserver observer) { g_FenceObserver = observer; }
 
 void EAGLContext::ReleaseFrameFences()
 {

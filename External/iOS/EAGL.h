@@ -107,6 +107,10 @@ public:
     // The seconds headless presents have waited for the driver to finish earlier frames, since
     // the program started (the driver's drawing time the main thread did not overlap).
     static double framePacingWaitSeconds();
+    // For tests: told of each fence a headless present makes (`waited` false) and of each it then
+    // waits for (`waited` true), in that order; null tells no one.
+    using FenceObserver = void (*)(const void* fence, bool waited);
+    static void setFenceObserverForTesting(FenceObserver observer);
 
 private:
     EAGLContext() = default;

@@ -17,6 +17,17 @@ double MonotonicSeconds()
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+
+// Seconds since the process started: the machine's own count (since its boot) would put every
+// time of the run far in the past.
+double SecondsSinceStart()
+{
+    static const double origin = MonotonicSeconds();
+    return MonotonicSeconds() - origin;
+}
+
+// The origin is taken while the process starts, not at the first reading.
+[[maybe_unused]] const double kStartReading = SecondsSinceStart();
 } // namespace
 
 NSRunLoop& NSRunLoop::mainRunLoop()
@@ -36,7 +47,7 @@ bool NSRunLoop::InMode(const std::vector<std::string>& modes, const std::string&
 double NSRunLoop::now() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_TestClock ? m_TestClock() : MonotonicSeconds();
+    return m_TestClock ? m_TestClock() : SecondsSinceStart();
 }
 
 void NSRunLoop::setClockForTesting(std::function<double()> clock, std::function<void(double)> advanceTo)
@@ -182,7 +193,7 @@ CFRunLoopRunResult NSRunLoop::runInMode(const std::string& mode, double seconds,
             advance(until);
             continue;
         }
-        const auto wait = std::chrono::duration<double>(std::max(0.0, until - MonotonicSeconds()));
+        const auto wait = std::chrono::duration<double>(std::max(0.0, until - SecondsSinceStart()));
         m_Wake.wait_for(lock, wait, [&] {
             return m_Stop || std::any_of(m_Sources.begin(), m_Sources.end(), [&](const Source& s) { return InMode(s.modes, mode); });
         });

@@ -5,8 +5,10 @@
 // mode). As on the platform, a fired timer does not end a run that returns after a handled
 // source; a handled source does.
 //
-// Time comes from the monotonic clock unless a test installs its own; with a test clock, waiting
-// is moving the clock forward, so tests pump the loop by hand without sleeping.
+// Time comes from the monotonic clock, counted from the process's start (so a time on the loop's
+// clock, an input script's line among them, means the same in a window, a real-time and a virtual
+// run), unless a test or the headless player installs a clock of its own; with such a clock,
+// waiting is moving the clock forward, so tests pump the loop by hand without sleeping.
 //
 // Adding and posting are safe from any thread; running and timer callbacks happen on the thread
 // that runs the loop (the main thread).
@@ -76,7 +78,7 @@ public:
     // Tasks posted for `mode` (or the common modes) that have not run yet.
     int pendingSourceCount(const std::string& mode) const;
 
-    // The loop's clock in seconds.
+    // The loop's clock in seconds (the real one is 0 at the process's start).
     double now() const;
     // A virtual clock starting at `start`: waiting for a timer or a deadline moves it there at
     // once, so a run of the loop takes no wall time and repeats exactly (the headless player).

@@ -157,7 +157,7 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
 
     void Update();
-    void FixedUpdate();
+    void FixedUpdate() override;
     void SetPause(bool paused);
     bool IsPaused() const { return m_IsPaused; }
 

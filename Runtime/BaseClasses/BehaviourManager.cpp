@@ -29,8 +29,12 @@ BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (Container::iterator it = m_Lists.begin(); it != m_Lists.end(); ++it)
     {
+        for (BehaviourCall& call : it->second.order->calls)
+            if (call.node != nullptr)
+                call.node->m_CallArray = nullptr;
         delete it->second.live;
         delete it->second.pending;
+        delete it->second.order;
     }
     m_Lists.clear();
 }
@@ -40,9 +44,10 @@ void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int queueKey)
     Container::iterator it = m_Lists.find(queueKey);
     if (it == m_Lists.end())
     {
-        Lists lists = { new BehaviourList(), new BehaviourList() };
+        Lists lists = { new BehaviourList(), new BehaviourList(), new BehaviourCallArray() };
         it = m_Lists.insert(Container::value_type(queueKey, lists)).first;
     }
+    node.RemoveFromList();
     it->second.pending->push_back(node);
 }
 
@@ -57,28 +62,104 @@ int BaseBehaviourManager::GetRegisteredCount() const
 void BaseBehaviourManager::IntegrateLists()
 {
     for (Container::iterator it = m_Lists.begin(); it != m_Lists.end(); ++it)
-        it->second.live->append(*it->second.pending);
+    {
+        BehaviourList& pending = *it->second.pending;
+        if (pending.empty())
+            continue;
+        BehaviourCallArray& order = *it->second.order;
+        for (BehaviourList::Node* node = pending.front(); node != pending.end(); node = node->GetNext())
+        {
+            BehaviourListNode& link = static_cast<BehaviourListNode&>(*node);
+            Behaviour* owner = link.GetData();
+            link.m_CallArray = &order;
+            link.m_CallIndex = order.calls.size();
+            order.calls.push_back({ &link, owner, owner->GetGameObjectPtr(), owner->GetCachedScriptingObject() });
+        }
+        it->second.live->append(pending);
+    }
+}
+
+namespace
+{
+    // How many slots ahead of the call the pass fetches the next behaviours and their objects.
+    const std::size_t kFetchAhead = 16;
+
+    // A fetch is only a hint: an address that is null or gone costs nothing, never a fault.
+    void FetchTwoLines(const void* address)
+    {
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(address);
+        __builtin_prefetch(address);
+        __builtin_prefetch(reinterpret_cast<const void*>(start + 64));
+    }
+
+    struct PassDepth
+    {
+        explicit PassDepth(int& depth) : m_Depth(++depth) {}
+        ~PassDepth() { --m_Depth; }
+        int& m_Depth;
+    };
 }
 
 template<void (Behaviour::*Method)()>
 void BaseBehaviourManager::CommonUpdate()
 {
     IntegrateLists();
+    PassDepth depth(m_PassDepth);
+    // A pass run from inside a call leaves the slots where they are: the outer pass holds indices.
+    const bool closeGaps = m_PassDepth == 1;
 
     // Keys created by calls during the pass enter the map without invalidating the iterator;
-    // their nodes wait in pending lists, so their live lists are empty this pass.
+    // their nodes wait in pending lists, so their arrays are empty this pass.
     for (Container::iterator it = m_Lists.begin(); it != m_Lists.end(); ++it)
     {
-        BehaviourList& live = *it->second.live;
-        BehaviourList waiting;
-        waiting.append(live);
-        while (!waiting.empty())
+        BehaviourCallArray& order = *it->second.order;
+        std::vector<BehaviourCall>& calls = order.calls;
+        // Nodes appended from here on (by a pass run inside a call) were called by that pass.
+        const std::size_t count = calls.size();
+        const std::size_t hiddenBegin = order.hiddenBegin, hiddenEnd = order.hiddenEnd;
+        std::size_t kept = 0;
+        for (std::size_t index = 0; index < count; ++index)
         {
-            BehaviourListNode* node = waiting.front();
-            live.push_back(*node);
-            (node->GetData()->*Method)();
+            if (index + kFetchAhead < count)
+            {
+                // The behaviour's and the game object's first two cache lines, the instance's first.
+                const BehaviourCall& ahead = calls[index + kFetchAhead];
+                FetchTwoLines(ahead.owner);
+                FetchTwoLines(ahead.gameObject);
+                __builtin_prefetch(ahead.instance);
+            }
+            if (index >= hiddenBegin && index < hiddenEnd)
+                continue;
+            BehaviourCall call = calls[index];
+            if (call.node == nullptr)
+                continue;
+            if (closeGaps)
+            {
+                if (kept != index)
+                {
+                    calls[kept] = call;
+                    calls[index].node = nullptr;
+                    call.node->m_CallIndex = kept;
+                }
+                ++kept;
+                order.hiddenBegin = index + 1;
+                order.hiddenEnd = count;
+            }
+            (call.owner->*Method)();
         }
-        // A node still in `waiting` would be detached by its destructor here.
+        if (!closeGaps)
+            continue;
+        order.hiddenBegin = order.hiddenEnd = 0;
+        // Slots a nested pass appended follow the kept ones, in their order.
+        for (std::size_t index = count; index < calls.size(); ++index)
+        {
+            BehaviourCall call = calls[index];
+            if (call.node == nullptr)
+                continue;
+            call.node->m_CallIndex = kept;
+            calls[kept++] = call;
+        }
+        calls.resize(kept);
     }
 }
 

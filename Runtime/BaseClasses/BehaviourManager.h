@@ -4,19 +4,27 @@
 //
 // Each manager keeps, per signed queue key (a script's execution order), a live list and a
 // pending list of intrusive ListNodes. Registration appends to the pending list; a pass first
-// integrates every pending list into its live list, then walks the keys in ascending order and,
-// per key, moves the live list into a temporary head and takes its nodes one at a time back onto
-// the live list before calling them. Behaviours may therefore register, unregister, disable or
-// destroy themselves and others from inside the calls: a node unlinked during the pass is never
-// reached, a node linked during the pass waits in a pending list for the next pass, and every
-// node that stays registered is called exactly once, in key order and, within a key, in the
-// order of integration.
+// integrates every pending list into its live list, then walks the keys in ascending order and
+// calls every node of the key's live list in list order. Behaviours may register, unregister,
+// disable or destroy themselves and others from inside the calls: a node unlinked during the
+// pass is never reached, a node linked during the pass waits in a pending list for the next
+// pass, and every node that stays registered is called exactly once, in key order and, within a
+// key, in the order of integration.
+//
+// Next to its live list each key keeps the same nodes in a contiguous array, in list order, with
+// the owner to call and the objects the call will read, so that the pass is a walk over memory
+// it can fetch ahead of the calls rather than a chase through the behaviours' links. The array
+// changes only where the list does: integration appends the pending nodes, a node that leaves
+// clears its own slot (it knows where it sits), and the pass closes the gaps as it goes.
 //
 // Registration and removal are constant-time and allocate nothing; only the first use of a new
-// queue key allocates its map entry and its two list heads. Main thread only.
+// queue key allocates its map entry and its two list heads, and a pass that integrates more
+// nodes than a key's array has ever held grows that array. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 class Behaviour;
 
@@ -120,7 +128,56 @@ private:
     Node m_Head;
 };
 
-typedef ListNode<Behaviour> BehaviourListNode;
+class BehaviourListNode;
+
+// One slot of a key's call array: the node, its owner, and the objects its call reads first
+// (fetched ahead of the call; they are hints only, never dereferenced by the manager). A slot
+// whose node left holds a null node until the pass closes the gap.
+struct BehaviourCall
+{
+    BehaviourListNode* node;
+    Behaviour* owner;
+    const void* gameObject;
+    const void* instance;
+};
+
+struct BehaviourCallArray
+{
+    std::vector<BehaviourCall> calls;
+    // While a pass is calling slot `hiddenBegin - 1`, the slots [hiddenBegin, hiddenEnd) are
+    // still to come in it: a pass run from inside that call skips them, as they are not yet live.
+    std::size_t hiddenBegin = 0;
+    std::size_t hiddenEnd = 0;
+};
+
+// A behaviour's link into a behaviour manager: a list node that also knows its slot in the
+// manager's call array, and clears it whenever it leaves its list (unlinked or destroyed).
+class BehaviourListNode : public ListNode<Behaviour>
+{
+public:
+    explicit BehaviourListNode(Behaviour* owner = nullptr) : ListNode<Behaviour>(owner) {}
+    ~BehaviourListNode() { LeaveCallArray(); }
+
+    void RemoveFromList()
+    {
+        LeaveCallArray();
+        ListNode<Behaviour>::RemoveFromList();
+    }
+
+private:
+    friend class BaseBehaviourManager;
+    void LeaveCallArray()
+    {
+        if (m_CallArray == nullptr)
+            return;
+        m_CallArray->calls[m_CallIndex].node = nullptr;
+        m_CallArray = nullptr;
+    }
+
+    BehaviourCallArray* m_CallArray = nullptr;
+    std::size_t m_CallIndex = 0;
+};
+
 typedef List<Behaviour> BehaviourList;
 
 class BaseBehaviourManager
@@ -148,16 +205,20 @@ protected:
     template<void (Behaviour::*Method)()>
     void CommonUpdate();
 
-    // Moves every pending list to the end of its live list.
+    // Moves every pending list to the end of its live list (and its nodes to the end of the
+    // key's call array).
     void IntegrateLists();
 
     struct Lists
     {
         BehaviourList* live;
         BehaviourList* pending;
+        BehaviourCallArray* order;
     };
     typedef std::map<std::int32_t, Lists> Container;
     Container m_Lists;
+    // Passes of this manager running now: more than one when a call runs a pass of its own.
+    int m_PassDepth = 0;
 };
 
 // Update() on every registered behaviour, once per frame.

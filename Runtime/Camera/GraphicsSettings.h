@@ -28,5 +28,5 @@ public:
 
 private:
     dynamic_array<ShaderReference> m_AlwaysIncludedShaders;
-    bool m_Flag;
+    [[maybe_unused]] bool m_Flag; // part of the manager's layout; nothing reads it yet, and it is not stored
 };

@@ -17,7 +17,7 @@ void RegisterClass_SkinnedMeshRenderer();
 // an empty box, and changes nothing, when the component is no skinned mesh renderer. Objects cross
 // as instance IDs (0 for none).
 class Object;
-struct AABB;
+class AABB;
 int SkinnedMeshRendererGetBoneCount(Component& renderer);
 int SkinnedMeshRendererGetBoneInstanceID(Component& renderer, int index);
 void SkinnedMeshRendererSetBones(Component& renderer, const int* instanceIDs, int count);

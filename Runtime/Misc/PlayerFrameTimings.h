@@ -2,7 +2,8 @@
 
 // Per-frame timing record: clock sums of the frame's phases, in ticks of the monotonic clock
 // (nanoseconds here), and the number of fixed steps of the last frame. The sums grow until a
-// frame is presented, which zeroes the record; the graphics device's present hook reads it.
+// frame is presented, which zeroes the record after the present. The player itself reads nothing
+// here: the benchmarks and tests read the record from a present observer, before it is zeroed.
 
 #include <cstdint>
 

@@ -67,9 +67,9 @@ namespace
 }
 
 MonoBehaviour::MonoBehaviour(MemLabelId label)
-    : Behaviour(label), m_Name(label), m_ScriptCache(nullptr), m_Methods(nullptr), m_MethodCount(0),
-      m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this), m_RenderObjectNode(this),
-      m_AudioFilterDSP(nullptr), m_DidAwake(false), m_DidStart(false), m_UseGUILayout(true), m_IsDestroying(false),
+    : Behaviour(label), m_Name(label), m_ScriptCache(nullptr), m_Methods(nullptr), m_MethodCount(0), m_DidAwake(false),
+      m_DidStart(false), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this),
+      m_RenderObjectNode(this), m_AudioFilterDSP(nullptr), m_UseGUILayout(true), m_IsDestroying(false),
       m_NeedsBinding(false)
 {
 }

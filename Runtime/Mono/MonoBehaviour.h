@@ -168,10 +168,14 @@ private:
 
     PPtr<MonoScript> m_Script;
     EngineString m_Name;
+    // What a per-frame call reads, next to the object's first fields: the behaviour managers'
+    // pass fetches the object's first two cache lines ahead of the call.
     MonoScriptCache* m_ScriptCache;
     // The cache's method array while an instance is bound.
     ScriptingMethod* const* m_Methods;
     int m_MethodCount;
+    bool m_DidAwake;
+    bool m_DidStart;
     List<Coroutine> m_Coroutines;
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
@@ -179,8 +183,6 @@ private:
     BehaviourListNode m_GUINode;
     BehaviourListNode m_RenderObjectNode;
     void* m_AudioFilterDSP;
-    bool m_DidAwake;
-    bool m_DidStart;
     bool m_UseGUILayout;
     bool m_IsDestroying;
     // Set by a read transfer: the stored script is bound when the object wakes.

@@ -55,7 +55,7 @@ namespace
     {
         UInt32 m_Bits;
         static const char* GetTypeString() { return "BitField"; }
-        static constexpr bool kMightContainPPtr = false;
+        [[maybe_unused]] static constexpr bool kMightContainPPtr = false;
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer) { transfer.Transfer(m_Bits, "m_Bits"); }
     };

@@ -167,7 +167,10 @@ bool SerializedFile::ReadHeader()
     }
     else
     {
-        if (metadataSize == 0 || metadataSize > fileSize)
+        // The byte-order byte is part of the metadata: there is always at least one byte of it.
+        if (metadataSize == 0)
+            return RefuseHeader("its header gives no metadata");
+        if (metadataSize > fileSize)
             return RefuseHeader("its header gives more metadata than the file holds");
         const std::uint64_t byteOrderPosition = base + fileSize - metadataSize;
         m_Reader->ReadRange(&byteOrder, std::size_t(byteOrderPosition), 1);

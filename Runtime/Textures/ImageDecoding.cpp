@@ -8,9 +8,11 @@
 
 #include <array>
 #include <csetjmp>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -63,23 +65,42 @@ bool PrepareTexture(Texture2D& texture, int width, int height, int format, Image
 // ---------------------------------------------------------------------------------------------
 // JPEG
 
+// What a decoder could not take, for the one line its caller logs: the library prints nothing of
+// its own.
+using DecodeFailure = char[JMSG_LENGTH_MAX];
+
+void SetFailure(DecodeFailure& failure, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void SetFailure(DecodeFailure& failure, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(failure, sizeof(DecodeFailure), format, arguments);
+    va_end(arguments);
+}
+
+// The library's messages are kept, not printed: the error that ends a decode becomes the
+// decoder's failure, and the first warning (damaged data that still decodes) is logged once by
+// the decoder through the engine's log.
 struct JPEGErrorManager
 {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    DecodeFailure failure;
+    DecodeFailure warning;
 };
 
 [[noreturn]] void JPEGErrorExit(j_common_ptr info)
 {
-    (*info->err->output_message)(info);
-    std::longjmp(reinterpret_cast<JPEGErrorManager*>(info->err)->jump, 1);
+    JPEGErrorManager* error = reinterpret_cast<JPEGErrorManager*>(info->err);
+    (*info->err->format_message)(info, error->failure);
+    std::longjmp(error->jump, 1);
 }
 
 void JPEGOutputMessage(j_common_ptr info)
 {
-    char text[JMSG_LENGTH_MAX];
-    (*info->err->format_message)(info, text);
-    PrintConsole("%s\n", text);
+    JPEGErrorManager* error = reinterpret_cast<JPEGErrorManager*>(info->err);
+    if (error->warning[0] == '\0')
+        (*info->err->format_message)(info, error->warning);
 }
 
 struct JPEGMemorySource
@@ -143,6 +164,7 @@ struct JPEGDecodeState
 bool RunJPEGDecode(JPEGDecodeState& state, Texture2D& texture, const std::uint8_t* data, std::size_t size)
 {
     jpeg_decompress_struct& info = state.info;
+    state.error.failure[0] = state.error.warning[0] = '\0';
     info.err = jpeg_std_error(&state.error.manager);
     state.error.manager.error_exit = JPEGErrorExit;
     state.error.manager.output_message = JPEGOutputMessage;
@@ -156,8 +178,8 @@ bool RunJPEGDecode(JPEGDecodeState& state, Texture2D& texture, const std::uint8_
     if (info.image_width == 0 || info.image_height == 0 || info.image_width > unsigned(kMaxImageSide) ||
         info.image_height > unsigned(kMaxImageSide))
     {
-        PrintConsole("JPEG image of %u x %u is refused (at most %d on a side)\n", info.image_width, info.image_height,
-            kMaxImageSide);
+        SetFailure(state.error.failure, "JPEG image of %u x %u is refused (at most %d on a side)", info.image_width,
+            info.image_height, kMaxImageSide);
         return false;
     }
     // Grey stays grey (copied into three equal channels); every three-component file is asked
@@ -171,17 +193,26 @@ bool RunJPEGDecode(JPEGDecodeState& state, Texture2D& texture, const std::uint8_
 
     const int components = info.output_components;
     if (components != 1 && components != 3)
+    {
+        SetFailure(state.error.failure, "JPEG images of %d components are not decoded (only grey and colour)", components);
         return false;
+    }
     const std::uint64_t rowBytes = std::uint64_t(components) * info.output_width;
     if (rowBytes > 0xFFFFFFFFull)
+    {
+        SetFailure(state.error.failure, "JPEG rows of %u pixels are too long", info.output_width);
         return false;
+    }
     JSAMPARRAY scanline = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
         JDIMENSION(rowBytes), 1);
 
     const int width = int(info.output_width), height = int(info.output_height);
     ImageView view;
     if (!PrepareTexture(texture, width, height, kTexFormatRGB24, view))
+    {
+        SetFailure(state.error.failure, "the texture cannot take a %d x %d image", width, height);
         return false;
+    }
 
     int row = height - 1;
     while (info.output_scanline < info.output_height)
@@ -222,9 +253,13 @@ void PNGReadFromMemory(png_structp png, png_bytep destination, png_size_t length
     reader->left -= length;
 }
 
+// A decode keeps the library's error as its failure (the error pointer); encoding prints it.
 void PNGError(png_structp png, png_const_charp message)
 {
-    PrintConsole("libpng error: %s\n", message != nullptr ? message : "");
+    if (auto* failure = static_cast<DecodeFailure*>(png_get_error_ptr(png)))
+        SetFailure(*failure, "%s", message != nullptr ? message : "");
+    else
+        PrintConsole("libpng error: %s\n", message != nullptr ? message : "");
     png_longjmp(png, 1);
 }
 
@@ -236,6 +271,7 @@ struct PNGDecodeState
     png_infop info = nullptr;
     png_bytep* rows = nullptr;
     PNGMemoryReader reader{};
+    DecodeFailure failure = "";
 };
 
 // Holds no object with a destructor: a library error jumps back into it.
@@ -276,11 +312,17 @@ bool RunPNGDecode(PNGDecodeState& state, Texture2D& texture)
     if (png_get_rowbytes(png, info) != png_size_t(width) * 4)
         png_error(png, "Unexpected row size after the transforms");
     if (height >= (1u << 30))
+    {
+        SetFailure(state.failure, "PNG image of %u rows is refused", height);
         return false;
+    }
 
     ImageView view;
     if (!PrepareTexture(texture, int(width), int(height), kTexFormatARGB32, view))
+    {
+        SetFailure(state.failure, "the texture cannot take a %u x %u image", width, height);
         return false;
+    }
     state.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
     if (state.rows == nullptr)
         return false;
@@ -332,27 +374,41 @@ bool RunPNGEncode(PNGEncodeState& state, const ImageView& converted, dynamic_arr
     state.complete = true;
     return true;
 }
-} // namespace
 
-bool DecodeJPEGIntoTexture(Texture2D& texture, const std::uint8_t* data, std::size_t size)
+// ---------------------------------------------------------------------------------------------
+// The two decoders with their failures
+
+bool DecodeJPEG(Texture2D& texture, const std::uint8_t* data, std::size_t size, DecodeFailure& failure)
 {
+    failure[0] = '\0';
     if (data == nullptr || size == 0)
         return false;
     JPEGDecodeState state;
     const bool decoded = RunJPEGDecode(state, texture, data, size);
     if (state.created)
         jpeg_destroy_decompress(&state.info);
+    if (!decoded)
+        std::memcpy(failure, state.error.failure, sizeof(DecodeFailure));
+    else if (state.error.warning[0] != '\0')
+        WarningString(std::string("The JPEG image of ") + std::to_string(size) + " bytes is damaged (" + state.error.warning +
+                      "); the part that could be read is shown");
     return decoded;
 }
 
-bool DecodePNGIntoTexture(Texture2D& texture, const std::uint8_t* data, std::size_t size)
+bool HasPNGSignature(const std::uint8_t* data, std::size_t size)
 {
     static const std::uint8_t kSignature[8] = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
-    if (data == nullptr || size < 8 || std::memcmp(data, kSignature, 8) != 0)
+    return data != nullptr && size >= 8 && std::memcmp(data, kSignature, 8) == 0;
+}
+
+bool DecodePNG(Texture2D& texture, const std::uint8_t* data, std::size_t size, DecodeFailure& failure)
+{
+    failure[0] = '\0';
+    if (!HasPNGSignature(data, size))
         return false;
     PNGDecodeState state;
     state.reader = { data, size };
-    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PNGError, PNGIgnoreWarning);
+    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state.failure, PNGError, PNGIgnoreWarning);
     if (state.png == nullptr)
         return false;
     state.info = png_create_info_struct(state.png);
@@ -364,23 +420,54 @@ bool DecodePNGIntoTexture(Texture2D& texture, const std::uint8_t* data, std::siz
     const bool decoded = RunPNGDecode(state, texture);
     png_destroy_read_struct(&state.png, &state.info, nullptr);
     std::free(state.rows);
+    if (!decoded)
+        std::memcpy(failure, state.failure, sizeof(DecodeFailure));
     return decoded;
+}
+} // namespace
+
+bool DecodeJPEGIntoTexture(Texture2D& texture, const std::uint8_t* data, std::size_t size)
+{
+    DecodeFailure failure;
+    return DecodeJPEG(texture, data, size, failure);
+}
+
+bool DecodePNGIntoTexture(Texture2D& texture, const std::uint8_t* data, std::size_t size)
+{
+    DecodeFailure failure;
+    return DecodePNG(texture, data, size, failure);
+}
+
+std::string UndecodableImageText(std::size_t size, const std::string& failure)
+{
+    std::string text = "the " + std::to_string(size) + " bytes are neither a PNG nor a JPEG image that can be decoded";
+    if (!failure.empty())
+        text += " (" + failure + ")";
+    return text + "; the texture shows the 8x8 placeholder";
 }
 
 bool DecodeImageIntoTexture(Texture2D& texture, const std::uint8_t* data, std::size_t size, bool markNonReadable,
     int compressionMode)
 {
     bool decoded = false;
-    return DecodeImageIntoTextureTelling(texture, data, size, markNonReadable, compressionMode, decoded);
+    std::string failure;
+    const bool result = DecodeImageIntoTextureTelling(texture, data, size, markNonReadable, compressionMode, decoded, &failure);
+    if (!decoded && data != nullptr && size > 0)
+        ErrorString("Image data: " + UndecodableImageText(size, failure));
+    return result;
 }
 
 bool DecodeImageIntoTextureTelling(Texture2D& texture, const std::uint8_t* data, std::size_t size, bool markNonReadable,
-    int compressionMode, bool& decoded)
+    int compressionMode, bool& decoded, std::string* failure)
 {
     // Runtime recompression needs a device that can compress; neither device here can, so the
     // request never changes the decoded format.
     (void)compressionMode;
-    decoded = DecodeJPEGIntoTexture(texture, data, size) || DecodePNGIntoTexture(texture, data, size);
+    DecodeFailure jpegFailure, pngFailure;
+    decoded = DecodeJPEG(texture, data, size, jpegFailure) || DecodePNG(texture, data, size, pngFailure);
+    // The reason of the decoder the bytes were meant for: PNG by its signature, else JPEG.
+    if (!decoded && failure != nullptr)
+        *failure = HasPNGSignature(data, size) ? pngFailure : jpegFailure;
     if (!decoded)
     {
         if (texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1) && texture.GetRawImageData() != nullptr)

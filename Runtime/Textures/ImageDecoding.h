@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "Runtime/Utilities/dynamic_array.h"
@@ -32,11 +33,17 @@ class ImageView;
 // still answers true. With markNonReadable the texture drops its memory copy after the upload and
 // is never reloaded from its file. compressionMode asks for the image to be compressed again,
 // which needs a device that compresses at run time (neither device here does).
+// Bytes given that no decoder takes are logged in one line (the decoders' libraries print
+// nothing of their own).
 bool DecodeImageIntoTexture(Texture2D& texture, const std::uint8_t* data, std::size_t size, bool markNonReadable,
     int compressionMode);
-// The same, telling in `decoded` whether a decoder took the bytes (false: the placeholder shows).
+// The same, telling in `decoded` whether a decoder took the bytes (false: the placeholder shows),
+// and then in `failure` why, for the caller's own line; nothing is logged but the warning of a
+// damaged JPEG image that still decodes.
 bool DecodeImageIntoTextureTelling(Texture2D& texture, const std::uint8_t* data, std::size_t size, bool markNonReadable,
-    int compressionMode, bool& decoded);
+    int compressionMode, bool& decoded, std::string* failure = nullptr);
+// "the N bytes are neither a PNG nor a JPEG image that can be decoded (failure); ...".
+std::string UndecodableImageText(std::size_t size, const std::string& failure);
 
 // The two decoders: false (texture untouched where the header already fails) when the bytes are
 // not an image of their kind or cannot be decoded whole.

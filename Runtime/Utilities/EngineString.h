@@ -11,6 +11,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <compare>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -150,6 +151,12 @@ public:
         const int c = a.View().compare(b);
         return c < 0 ? std::strong_ordering::less : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
     }
+    // Two engine strings: an exact match (a template, so no conversion reaches it), which spares the
+    // comparison a choice between the view operators above and their reversed forms.
+    template<class Other> requires std::same_as<Other, EngineString>
+    friend bool operator==(const EngineString& a, const Other& b) noexcept { return a.View() == b.View(); }
+    template<class Other> requires std::same_as<Other, EngineString>
+    friend std::strong_ordering operator<=>(const EngineString& a, const Other& b) noexcept { return a <=> b.View(); }
 
 private:
     // Body: header then the characters and a NUL, in one block under the body's label.

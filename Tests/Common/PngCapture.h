@@ -14,8 +14,16 @@ struct PngCapture
     int height = 0;
     std::vector<unsigned char> rgba;
 
-    // The pixel at column x of row y, rows counted from the top.
-    const unsigned char* At(int x, int y) const { return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4]; }
+    // The pixel at column x of row y, rows counted from the top. Outside the picture, and in a
+    // capture that could not be read, a transparent black pixel: a test of a missing capture fails
+    // on what it expects to see instead of reading past the pixels.
+    const unsigned char* At(int x, int y) const
+    {
+        static const unsigned char kNone[4] = { 0, 0, 0, 0 };
+        if (x < 0 || y < 0 || x >= width || y >= height || rgba.size() < std::size_t(width) * std::size_t(height) * 4)
+            return kNone;
+        return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+    }
 };
 
 // False when the file is missing or no readable PNG.

@@ -4,6 +4,7 @@
 // the managed runtime starts once per process) reads every field back. Also the builder's
 // refusals of script elements, and preferences kept by the player across two runs.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include "TestPaths.h"
 #include "Classes/ShellServices.h"
@@ -1000,5 +1001,26 @@ namespace
         EXPECT_EQ(elsewhere.status, 0);
         EXPECT_NE((elsewhere.output + elsewhere.errors).find("preferences read: best@score=<missing> runs=<missing>"), std::string::npos)
             << elsewhere.output << elsewhere.errors;
+    }
+
+    // A check's child ends by _exit, which runs no destructor: it removes the folders it made (its
+    // own fixture's, the test being run again in the child), and the parent's stays for its test.
+    TEST_F(SceneScripts, AChecksChildRemovesTheFoldersItMade)
+    {
+        const std::string own = folder.Path();
+        std::string childs;
+        EXPECT_EXIT(
+            {
+                std::fprintf(stderr, "folder %s\n", folder.Path().c_str());
+                EndCheckChild(0);
+            },
+            ::testing::ExitedWithCode(0), ::testing::Truly([&](const std::string& printed) {
+                const std::size_t at = printed.find("folder ");
+                childs = at == std::string::npos ? std::string() : printed.substr(at + 7, printed.find('\n', at) - at - 7);
+                return !childs.empty();
+            }));
+        EXPECT_NE(childs, own) << "the child made a folder of its own";
+        EXPECT_FALSE(IsDirectoryCreated(childs)) << childs << " is left behind";
+        EXPECT_TRUE(IsDirectoryCreated(own));
     }
 }

@@ -23,8 +23,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -467,6 +469,140 @@ namespace
             EXPECT_EQ(player.printed().find(fault), std::string::npos) << player.printed();
     }
 
+    // Busy processes, twice the machine's cores, spinning for as long as the hog lives.
+    class CpuHog
+    {
+    public:
+        CpuHog()
+        {
+            const unsigned processes = 2 * std::max(1u, std::thread::hardware_concurrency());
+            for (unsigned i = 0; i < processes; ++i)
+            {
+                const pid_t pid = fork();
+                if (pid == 0)
+                    for (volatile unsigned long spin = 0;; spin = spin + 1)
+                    {
+                    }
+                if (pid > 0)
+                    m_Pids.push_back(pid);
+            }
+        }
+        ~CpuHog()
+        {
+            for (const pid_t pid : m_Pids)
+                kill(pid, SIGKILL);
+            for (const pid_t pid : m_Pids)
+                waitpid(pid, nullptr, 0);
+        }
+        CpuHog(const CpuHog&) = delete;
+        CpuHog& operator=(const CpuHog&) = delete;
+
+    private:
+        std::vector<pid_t> m_Pids;
+    };
+
+    // The longest run of frames of exact digital silence (both channels 0) of a raw stereo float
+    // file from frame `from` on, between its first and its last sounding frame there (`sounding`
+    // frames apart; the run starts `at` frames after the first); -1 when nothing sounds.
+    long LongestSilenceInside(const std::string& path, std::size_t from, long& sounding, long& at)
+    {
+        const std::string bytes = ReadWholeFile(path);
+        const std::size_t frames = bytes.size() / (2 * sizeof(float));
+        std::vector<bool> silent(frames);
+        long first = -1, last = -1;
+        for (std::size_t i = from; i < frames; ++i)
+        {
+            float pair[2];
+            std::memcpy(pair, bytes.data() + i * sizeof(pair), sizeof(pair));
+            silent[i] = pair[0] == 0.0f && pair[1] == 0.0f;
+            if (!silent[i])
+            {
+                first = first < 0 ? long(i) : first;
+                last = long(i);
+            }
+        }
+        sounding = last - first;
+        if (first < 0)
+            return -1;
+        long longest = 0, run = 0;
+        for (long i = first; i <= last; ++i)
+        {
+            run = silent[std::size_t(i)] ? run + 1 : 0;
+            if (run > longest)
+            {
+                longest = run;
+                at = i - run + 1 - first;
+            }
+        }
+        return longest;
+    }
+
+    // A minute of the menus (once the first start's intro has played) while busy processes of twice
+    // the machine's cores load the machine:
+    // the side panel, the achievements screen and back (two scene loads, the menu's music playing
+    // on through both), Play and its mode buttons. The music, written by the file-writing audio
+    // driver, never cuts out: the mixer thread keeps the device fed however late the main
+    // thread's frames come.
+    TEST(DesktopWindowRun, TheMusicPlaysOnWithoutADropOutThroughSceneLoadsOnABusyMachine)
+    {
+        VirtualDisplay display;
+        SKIP_WITHOUT_DISPLAY(display);
+        TemporaryFolder work;
+        const std::string audio = work / "speakers.raw";
+        PlayerInWindow player(work, display, { "--window", "--window-scale", "0.5", "--bundle", ORVEL_GAME_BUNDLE, "--frames", "0" },
+            { { "SDL_AUDIODRIVER", "disk" }, { "SDL_DISKAUDIOFILE", audio } });
+        const Window window = WaitForWindow(display, player);
+        ASSERT_NE(window, 0u) << player.printed();
+        const auto shows = [&](int x, int y, const Rgb& c) { return Near(display.Pixel(window, x, y), c); };
+        const auto menu = [&] { return shows(kTitleX, kTitleY, kTitleCard) || !player.running(); };
+        ASSERT_TRUE(WaitFor(60, menu) && player.running()) << "no main menu in the window\n" << player.printed();
+        // Each scene load lets go of the files of the scene before.
+        const auto sceneLoads = [&] {
+            const std::string printed = player.printed();
+            std::size_t loads = 0;
+            for (std::size_t at = printed.find("Unused Serialized files"); at != std::string::npos; at = printed.find("Unused Serialized files", at + 1))
+                ++loads;
+            return loads;
+        };
+        const std::size_t loadsBefore = sceneLoads();
+        // The first start's intro has given way to the menu's music by now; from here on the music
+        // only plays.
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        struct stat played;
+        ASSERT_EQ(stat(audio.c_str(), &played), 0);
+        const std::size_t from = std::size_t(played.st_size) / (2 * sizeof(float));
+        const auto start = std::chrono::steady_clock::now();
+        {
+            CpuHog hog;
+            // Each tap once the screen before it has settled, and what shows that it took.
+            struct Step { const char* tapped; int x, y; std::function<bool()> seen; };
+            const Step steps[] = { { "the side panel", 40, 524, [] { return true; } },
+                { "the achievements button", 40, 404, [&] { return !shows(kTitleX, kTitleY, kTitleCard) || !player.running(); } },
+                { "the achievements' back", 50, 44, menu },
+                { "Play", 160, 384, [&] { return shows(80, 484, kModeButton) || !player.running(); } } };
+            for (const Step& step : steps)
+            {
+                std::this_thread::sleep_for(std::chrono::seconds(4));
+                Click(display, window, step.x, step.y);
+                const bool seen = WaitFor(30, step.seen);
+                if (!seen)
+                    display.SaveScreenshot(window, std::string("DesktopWindowRun-busy-") + step.tapped + ".png");
+                ASSERT_TRUE(seen && player.running()) << "nothing came of tapping " << step.tapped << "\n" << player.printed();
+            }
+            std::this_thread::sleep_until(start + std::chrono::seconds(60));
+        }
+        display.Close(window);
+        EXPECT_EQ(player.Wait(30), 0) << player.printed();
+        EXPECT_GE(sceneLoads(), loadsBefore + 2) << "the achievements scene and the menu were not loaded\n" << player.printed();
+        long sounding = 0, at = 0;
+        const long silence = LongestSilenceInside(audio, from, sounding, at);
+        // The driver takes the device's frames a little slower than real time on a busy machine.
+        EXPECT_GT(sounding, 44100 * 45) << "the music did not play through the minute";
+        EXPECT_GE(silence, 0);
+        EXPECT_LE(silence, 44100 * 5 / 1000) << "a drop-out of " << silence * 1000.0 / 44100 << " ms in the music, "
+                                             << at / 44100.0 << " s after it began\n" << player.printed();
+    }
+
     TEST(DesktopWindowRun, AWindowWithoutADisplayIsRefusedInOneLine)
     {
         const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--window", "--bundle", ORVEL_GAME_BUNDLE },
@@ -486,5 +622,59 @@ namespace
         EXPECT_EQ(run.status, 0) << run.output << run.errors;
         struct stat info;
         EXPECT_NE(stat(audio.c_str(), &info), 0) << "a headless run opened the audio device";
+    }
+
+    // The times of the fingers that landed, as the probe read them (its frame's real time).
+    std::vector<double> TouchTimes(const std::string& printed)
+    {
+        std::vector<double> times;
+        for (const std::string& line : LinesStartingWith(printed, "device touch began at "))
+            times.push_back(std::atof(line.c_str()));
+        return times;
+    }
+
+    // One input script played headless, with --realtime and in a window: its times count from the
+    // run's start on the clock that drives the run, so its two taps land three seconds apart in
+    // each (headless at 3 s of the virtual clock itself), not all at once on the first turns.
+    TEST(DesktopWindowRun, AnInputScriptKeepsItsTimesHeadlessRealTimeAndInAWindow)
+    {
+        TemporaryFolder work;
+        const std::string script = work.Write("taps.txt",
+            "3.0 touch a began 160 284\n3.1 touch a ended 160 284\n6.0 touch a began 160 284\n6.1 touch a ended 160 284\n");
+        const std::string bundle = ProbeBundle(work);
+        const std::vector<std::string> common = { "--bundle", bundle, "--input-script", script, "--frames", "480" };
+        const auto with = [&](std::vector<std::string> first) {
+            first.insert(first.end(), common.begin(), common.end());
+            return first;
+        };
+        // The window's run goes alongside the two headless ones.
+        VirtualDisplay display;
+        std::unique_ptr<PlayerInWindow> windowed;
+        if (display.isUp())
+            windowed = std::make_unique<PlayerInWindow>(work, display, with({ "--window", "--window-scale", "0.25" }));
+
+        const Environment quiet = { { "SDL_AUDIODRIVER", "dummy" }, { "XDG_DATA_HOME", work / "Home" } };
+        const ChildRun headless = RunChildProgram(ORVEL_PLAYER_PATH, common, quiet);
+        ASSERT_EQ(headless.status, 0) << headless.output << headless.errors;
+        const std::vector<double> virtualTimes = TouchTimes(headless.output + headless.errors);
+        ASSERT_EQ(virtualTimes.size(), 2u) << headless.output << headless.errors;
+        EXPECT_NEAR(virtualTimes[0], 3.0, 0.05);
+        EXPECT_NEAR(virtualTimes[1], 6.0, 0.05);
+
+        // On the real clock the frames' times vary; the taps' distance does not.
+        const auto expectThreeSecondsApart = [](const std::string& printed) {
+            const std::vector<double> times = TouchTimes(printed);
+            EXPECT_EQ(times.size(), 2u) << printed;
+            if (times.size() == 2)
+                EXPECT_NEAR(times[1] - times[0], 3.0, 0.5) << printed;
+        };
+        const ChildRun realtime = RunChildProgram(ORVEL_PLAYER_PATH, with({ "--realtime" }), quiet);
+        EXPECT_EQ(realtime.status, 0) << realtime.output << realtime.errors;
+        expectThreeSecondsApart(realtime.output + realtime.errors);
+
+        if (!windowed)
+            GTEST_SKIP() << "no virtual X server could start here: the window's run was not played";
+        EXPECT_EQ(windowed->Wait(90), 0) << windowed->printed();
+        expectThreeSecondsApart(windowed->printed());
     }
 }

@@ -113,7 +113,7 @@ namespace
         std::vector<KeyframeTpl<Quaternionf>> keys;
         for (std::size_t i = 0; i < rows.size(); ++i)
         {
-            KeyframeTpl<Quaternionf> key(float(rows[i][0]), Quaternionf(float(rows[i][1]), float(rows[i][2]), float(rows[i][3]), float(rows[i][4])));
+            KeyframeTpl<Quaternionf> key(static_cast<float>(rows[i][0]), Quaternionf(float(rows[i][1]), float(rows[i][2]), float(rows[i][3]), float(rows[i][4])));
             key.inSlope = key.outSlope = Quaternionf(float(Slope(rows, i, 1)), float(Slope(rows, i, 2)), float(Slope(rows, i, 3)), float(Slope(rows, i, 4)));
             keys.push_back(key);
         }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "Tools/GameContent/GeneratedContent.h"
 
@@ -543,6 +544,10 @@ namespace
         const GroceryShape& shape = kShapes[type];
         int w = 0, h = 0;
         GroceryFootprint(type, w, h);
+        // A box's centre from the middle of the bounding square, where the prefab's origin lies.
+        const auto centreOf = [&](const GroceryBox& b) {
+            return std::pair<float, float>(float(b.x) + float(b.width) / 2 - float(w) / 2, float(b.y) + float(b.height) / 2 - float(h) / 2);
+        };
         nlohmann::json& children = prefab["gameObjects"];
         if (children.is_null())
             children = nlohmann::json::array();
@@ -550,7 +555,7 @@ namespace
         for (std::size_t i = 0; i < shape.boxes.size(); ++i)
         {
             const GroceryBox& b = shape.boxes[i];
-            const float cx = float(b.x) + float(b.width) / 2 - float(w) / 2, cy = float(b.y) + float(b.height) / 2 - float(h) / 2;
+            const auto [cx, cy] = centreOf(b);
             const std::string n = std::to_string(i);
             children.push_back({ { "path", "Bounds" + n },
                 { "components", { Transform(cx, cy, 0), { { "script", "BoundsGizmo" }, { "fields", { { "size", { b.width, b.height, 1 } } } } } } } });
@@ -561,7 +566,7 @@ namespace
             for (std::size_t i = 0; i < shape.boxes.size(); ++i)
             {
                 const GroceryBox& b = shape.boxes[i];
-                const float cx = float(b.x) + float(b.width) / 2 - float(w) / 2, cy = float(b.y) + float(b.height) / 2 - float(h) / 2;
+                const auto [cx, cy] = centreOf(b);
                 children.push_back({ { "path", std::string(holder) + "/Cell" + std::to_string(i) },
                     { "components",
                         { Transform(cx, cy, 0),
@@ -571,11 +576,19 @@ namespace
             { "components",
                 { Transform(0, 0, 0), { { "class", "MeshFilter" }, { "fields", { { "m_Mesh", Ref(mesh) } } } },
                     { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", materials } } } } } } });
-        children.push_back({ { "path", "Shadow" }, { "tag", shadowTag },
-            { "components",
-                { Transform(0.12f, -0.12f, 0.55f, { float(w) - 0.1f, float(h) - 0.1f, 1 }),
-                    { { "class", "MeshFilter" }, { "fields", { { "m_Mesh", Ref(shadowMesh) } } } },
-                    { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", materials } } } } } } });
+        // The shadow falls from each box, down and to the right, behind the body: one quad a box,
+        // so a grocery that leaves a cell of its bounding square empty casts none there.
+        children.push_back({ { "path", "Shadow" }, { "tag", shadowTag }, { "components", { Transform(0, 0, 0) } } });
+        for (std::size_t i = 0; i < shape.boxes.size(); ++i)
+        {
+            const GroceryBox& b = shape.boxes[i];
+            const auto [cx, cy] = centreOf(b);
+            children.push_back({ { "path", "Shadow/Box" + std::to_string(i) },
+                { "components",
+                    { Transform(cx + 0.12f, cy - 0.12f, 0.55f, { float(b.width) - 0.1f, float(b.height) - 0.1f, 1 }),
+                        { { "class", "MeshFilter" }, { "fields", { { "m_Mesh", Ref(shadowMesh) } } } },
+                        { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", materials } } } } } } });
+        }
         nlohmann::json& components = prefab["components"];
         const std::vector<std::string> groceries = { "QOB_Grocery", "QOB_Critter" };
         FillField(components, groceries, "mainRenderer", { { "ref", root + "/" + modelName }, { "component", "MeshRenderer" } });
@@ -661,32 +674,7 @@ bool ExpandLevelFiles(nlohmann::json& description, BuildErrors& errors, const st
     std::map<std::string, nlohmann::json> read;
     nlohmann::json& levels = description["levels"];
     for (std::size_t i = 0; i < levels.size(); ++i)
-    {
-        nlohmann::json& level = levels[i];
-        if (!level.is_object() || !level.contains("files"))
-            continue;
-        const nlohmann::json files = level["files"];
-        level.erase("files");
-        const JsonPath where = JsonPath().Key("levels").Index(i).Key("files");
-        if (!files.is_array())
-        {
-            errors.Add(where, "a level's files are an array of paths relative to the description's folder");
-            continue;
-        }
-        for (std::size_t k = 0; k < files.size(); ++k)
-        {
-            const std::string file = files[k].is_string() ? files[k].get<std::string>() : std::string();
-            auto found = file.empty() ? read.end() : read.find(file);
-            if (found == read.end())
-            {
-                nlohmann::json part;
-                if (!ReadContentObject(files[k], where.Index(k), baseFolder, "a level's file", part, errors))
-                    continue;
-                found = read.emplace(file, std::move(part)).first;
-            }
-            AppendAssetsAndPrefabs(found->second, level, where.Index(k), file, errors);
-        }
-    }
+        MergeContentFiles(levels[i], JsonPath().Key("levels").Index(i), baseFolder, kLevelFiles, read, errors);
     return errors.Count() == problems;
 }
 

@@ -41,11 +41,9 @@
 //       fields the description leaves out are filled with the parts: the grocery's main renderer,
 //       the face animation's model, the eye controller's two pupils.
 //
-// Level files and placed prefabs (ExpandLevelFiles, before the game's names are resolved, and
-// PlacePrefabInstances, after the parts are added):
+// Placed prefabs (PlacePrefabInstances, after the parts are added; a level's own files are merged
+// before, by ExpandLevelFiles: docs/content.md, "Scenes in several files"):
 //
-//   { "name": "Levels/Level1.level", "files": [ "Prefabs/Gameplay.json" ], ... }
-//       each file's "assets" and "prefabs" appended to the level's own, as the resources' files.
 //   { "path": "Belt", "instanceOf": "Gameplay/Belt", "position": [0, 6, 0] }
 //       a game object of a level made as a copy of that prefab of the level: the root and its
 //       descendants placed under the object's path, the position (default the prefab's own)
@@ -131,7 +129,7 @@ nlohmann::json GeneratedMeshFields(const GeneratedMesh& mesh);
 // the problems) when one is refused.
 bool ExpandGameplayContent(nlohmann::json& description, BuildErrors& errors);
 
-// Appends the files named by each level's "files" (relative to `baseFolder`).
+// Merges the files named by each level's "files" (relative to `baseFolder`) into the level.
 bool ExpandLevelFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder);
 
 // Replaces every level game object with "instanceOf" by the copy of its prefab.

@@ -34,7 +34,8 @@ namespace
             return false;
         }
         for (auto item = recipe.begin(); item != recipe.end(); ++item)
-            if (item.key() != "voice" && item.key() != "seconds" && item.key() != "stream" && item.key() != "3D")
+            if (item.key() != "voice" && item.key() != "seconds" && item.key() != "stream" && item.key() != "3D"
+                && item.key() != "loop")
                 errors.Add(where.Key(item.key()), "unknown key \"" + item.key() + "\"");
 
         SoundRecipe made;
@@ -74,6 +75,14 @@ namespace
                 errors.Add(where.Key("3D"), std::string("wrong kind of value: \"3D\" takes true or false, not ") + found->type_name());
             else
                 positional = found->get<bool>();
+        }
+
+        if (const auto found = recipe.find("loop"); found != recipe.end())
+        {
+            if (!found->is_boolean())
+                errors.Add(where.Key("loop"), std::string("wrong kind of value: \"loop\" takes true or false, not ") + found->type_name());
+            else
+                made.loop = found->get<bool>();
         }
 
         if (const auto cls = asset.find("class"); cls != asset.end() && *cls != "AudioClip")
@@ -715,22 +724,136 @@ bool ReadContentObject(const nlohmann::json& file, const JsonPath& at, const std
     return true;
 }
 
-void AppendAssetsAndPrefabs(const nlohmann::json& part, nlohmann::json& into, const JsonPath& at, const std::string& file,
-    BuildErrors& errors)
+namespace
 {
-    for (auto item = part.begin(); item != part.end(); ++item)
+    // One list of a content file: its main "assets", "prefabs" or "gameObjects", or the same list
+    // of one of its named parts; placed once, by a marker of the owner or after the owner's own.
+    struct FileList
     {
-        if ((item.key() != "assets" && item.key() != "prefabs") || !item->is_array())
+        std::string file;
+        std::string part; // "" for the file's main lists
+        const nlohmann::json* items;
+        bool placed = false;
+    };
+
+    std::string ListNames(const std::vector<std::string>& lists)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < lists.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == lists.size() ? " and " : ", ") + ("\"" + lists[i] + "\"");
+        return text;
+    }
+
+    // The lists of a file (or of one of its parts) by name; any other member is a problem.
+    void CollectFileLists(const nlohmann::json& content, const std::string& file, const std::string& part,
+        const std::vector<std::string>& lists, const JsonPath& at, std::map<std::string, std::vector<FileList>>& found,
+        BuildErrors& errors)
+    {
+        const std::string owner = part.empty() ? file : file + " part \"" + part + "\"";
+        for (auto item = content.begin(); item != content.end(); ++item)
         {
-            errors.Add(at, file + ": holds \"assets\" and \"prefabs\" arrays, not \"" + item.key() + "\"");
-            continue;
+            if (part.empty() && item.key() == "parts" && item->is_object())
+            {
+                for (auto named = item->begin(); named != item->end(); ++named)
+                {
+                    if (!named->is_object() || named.key().empty())
+                        errors.Add(at, file + ": a part is an object of lists, named");
+                    else
+                        CollectFileLists(*named, file, named.key(), lists, at, found, errors);
+                }
+                continue;
+            }
+            if (std::find(lists.begin(), lists.end(), item.key()) == lists.end() || !item->is_array())
+            {
+                errors.Add(at, owner + ": holds " + ListNames(lists) + " arrays, not \"" + item.key() + "\"");
+                continue;
+            }
+            found[item.key()].push_back({ file, part, &*item });
         }
-        nlohmann::json& list = into[item.key()];
+    }
+}
+
+bool MergeContentFiles(nlohmann::json& owner, const JsonPath& where, const std::string& baseFolder, const ContentFileOwner& kind,
+    std::map<std::string, nlohmann::json>& read, BuildErrors& errors)
+{
+    const std::size_t problems = errors.Count();
+    if (!owner.is_object() || !owner.contains("files"))
+        return true;
+    const nlohmann::json files = owner["files"];
+    owner.erase("files");
+    const JsonPath at = where.Key("files");
+    if (!files.is_array())
+    {
+        errors.Add(at, std::string(kind.owners) + " files are an array of paths relative to the description's folder");
+        return false;
+    }
+    std::map<std::string, std::vector<FileList>> found;
+    for (std::size_t k = 0; k < files.size(); ++k)
+    {
+        const std::string file = files[k].is_string() ? files[k].get<std::string>() : std::string();
+        auto known = file.empty() ? read.end() : read.find(file);
+        if (known == read.end())
+        {
+            nlohmann::json content;
+            if (!ReadContentObject(files[k], at.Index(k), baseFolder, kind.file, content, errors))
+                continue;
+            known = read.emplace(file, std::move(content)).first;
+        }
+        CollectFileLists(known->second, file, std::string(), kind.lists, at.Index(k), found, errors);
+    }
+    for (const std::string& name : kind.lists)
+    {
+        std::vector<FileList>& pieces = found[name];
+        nlohmann::json& list = owner[name];
         if (list.is_null())
             list = nlohmann::json::array();
-        for (const nlohmann::json& added : *item)
-            list.push_back(added);
+        if (!list.is_array())
+            continue; // the builder reports a list that is not one
+        // The owner's markers { "fromFile": F, "part": P } stand where those lists go.
+        nlohmann::json merged = nlohmann::json::array();
+        for (std::size_t i = 0; i < list.size(); ++i)
+        {
+            const nlohmann::json& entry = list[i];
+            if (!entry.is_object() || !entry.contains("fromFile"))
+            {
+                merged.push_back(entry);
+                continue;
+            }
+            const JsonPath markerAt = where.Key(name).Index(i);
+            const nlohmann::json& file = entry["fromFile"];
+            const nlohmann::json part = entry.value("part", nlohmann::json(""));
+            if (!file.is_string() || !part.is_string() || entry.size() != (entry.contains("part") ? 2u : 1u))
+            {
+                errors.Add(markerAt, "a place for a file's objects is { \"fromFile\": <one of the files>, \"part\": <its part> }");
+                continue;
+            }
+            auto piece = std::find_if(pieces.begin(), pieces.end(),
+                [&](const FileList& p) { return p.file == file.get<std::string>() && p.part == part.get<std::string>(); });
+            const std::string named = file.get<std::string>() +
+                (part.get<std::string>().empty() ? std::string() : " part \"" + part.get<std::string>() + "\"");
+            if (piece == pieces.end())
+            {
+                const bool listed = std::find(files.begin(), files.end(), file) != files.end();
+                errors.Add(markerAt, listed ? named + " holds no \"" + name + "\"" : file.get<std::string>() + " is not one of the files");
+                continue;
+            }
+            if (piece->placed)
+            {
+                errors.Add(markerAt, named + " is placed twice");
+                continue;
+            }
+            piece->placed = true;
+            for (const nlohmann::json& item : *piece->items)
+                merged.push_back(item);
+        }
+        // What no marker placed follows the owner's own, in the order of the files.
+        for (FileList& piece : pieces)
+            if (!piece.placed)
+                for (const nlohmann::json& item : *piece.items)
+                    merged.push_back(item);
+        list = std::move(merged);
     }
+    return errors.Count() == problems;
 }
 
 bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder,
@@ -810,19 +933,10 @@ bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const st
         *levelFiles = std::move(files);
 
     // The resources' files: each adds its assets and prefabs after the description's own.
-    if (auto resources = description.find("resources"); resources != description.end() && resources->is_object() && resources->contains("files"))
+    if (auto resources = description.find("resources"); resources != description.end())
     {
-        const nlohmann::json files = (*resources)["files"];
-        resources->erase("files");
-        const JsonPath where = JsonPath().Key("resources").Key("files");
-        if (!files.is_array())
-            errors.Add(where, "the resources' files are an array of paths relative to the description's folder");
-        for (std::size_t i = 0; files.is_array() && i < files.size(); ++i)
-        {
-            nlohmann::json part;
-            if (ReadContentObject(files[i], where.Index(i), baseFolder, "a resources file", part, errors))
-                AppendAssetsAndPrefabs(part, *resources, where.Index(i), files[i].get<std::string>(), errors);
-        }
+        std::map<std::string, nlohmann::json> read;
+        MergeContentFiles(*resources, JsonPath().Key("resources"), baseFolder, kResourcesFiles, read, errors);
     }
     // The levels' own files (GameMeshes.h).
     ExpandLevelFiles(description, errors, baseFolder);

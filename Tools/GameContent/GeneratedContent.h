@@ -61,7 +61,7 @@
 //       one level for every catalogue scene, made from its row of the level table (LevelTable.h).
 //
 //   "resources": { "files": [ "Scenes/Libraries.json" ], ... }
-//       each file's "assets" and "prefabs" appended to the resources' own.
+//       each file's "assets" and "prefabs" merged into the resources' own (MergeContentFiles).
 //
 // The assets of the resources, of every level and of every asset bundle are expanded. A recipe
 // with an unknown key, voice or load mode, a length outside (0, 60] seconds, or an asset that
@@ -101,10 +101,24 @@ bool ReadContentFile(const nlohmann::json& file, const JsonPath& at, const std::
 // The same file read as a description: a JSON object (parse problems are added under its name).
 bool ReadContentObject(const nlohmann::json& file, const JsonPath& at, const std::string& baseFolder, const char* what,
     nlohmann::json& object, BuildErrors& errors);
-// Appends the "assets" and "prefabs" arrays of a description file (`file`, read at `at`) to those
-// of `into`; any other member is a problem.
-void AppendAssetsAndPrefabs(const nlohmann::json& part, nlohmann::json& into, const JsonPath& at, const std::string& file,
-    BuildErrors& errors);
+// What may name content files ("files"), and which lists those files may hold.
+struct ContentFileOwner
+{
+    const char* owners; // "the resources'": whose files, in problems
+    const char* file; // "a resources file": what one file is, in problems
+    std::vector<std::string> lists;
+};
+inline const ContentFileOwner kResourcesFiles{ "the resources'", "a resources file", { "assets", "prefabs" } };
+inline const ContentFileOwner kLevelFiles{ "a level's", "a level's file", { "assets", "prefabs", "gameObjects" } };
+
+// Merges the files that `owner` (at `where`) names in its "files" into its lists, and removes
+// "files" (docs/content.md, "Scenes in several files"): each file's lists and its named parts' go
+// where a marker of the owner's list places them, else after the owner's own, in the order of the
+// files. `read` keeps the files read, one read per file however many owners name it. False with
+// the problems (a file that cannot be read, a member that is not one of `kind.lists`, a marker
+// naming what no file holds or what another marker placed).
+bool MergeContentFiles(nlohmann::json& owner, const JsonPath& where, const std::string& baseFolder, const ContentFileOwner& kind,
+    std::map<std::string, nlohmann::json>& read, BuildErrors& errors);
 
 // The lines of a level pack's text, without their line ends ("\n" or "\r\n"); a text ending in
 // a line end has an empty last line.

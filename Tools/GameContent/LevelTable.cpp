@@ -354,8 +354,17 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
             }
             thresholds.push_back(value);
         }
-        if (!thresholds.empty() && (thresholds.size() != 3 || !(thresholds[0] > 0) || !(thresholds[0] < thresholds[1])
-                                       || !(thresholds[1] < thresholds[2])))
+        // The clock's thresholds are times, and a faster finish rates higher: from the slowest
+        // time to the fastest. Every other objective counts up to its thresholds.
+        if (objective == "clock")
+        {
+            if (!thresholds.empty() && (thresholds.size() != 3 || !(thresholds[2] > 0) || !(thresholds[0] > thresholds[1])
+                                           || !(thresholds[1] > thresholds[2])))
+                problems.Add("a clock's thresholds are three times from the slowest to the fastest, the last above 0, not \"" + text
+                    + "\"");
+        }
+        else if (!thresholds.empty() && (thresholds.size() != 3 || !(thresholds[0] > 0) || !(thresholds[0] < thresholds[1])
+                                            || !(thresholds[1] < thresholds[2])))
             problems.Add("thresholds are three ascending numbers, the first above 0, not \"" + text + "\"");
     }
 

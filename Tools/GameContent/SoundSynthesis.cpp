@@ -113,7 +113,8 @@ namespace
         }
     }
 
-    // Plucked notes of a pentatonic scale, a note every beat, over a bass note per bar.
+    // Plucked notes of a pentatonic scale, a note every beat, over a bass note per bar. Every
+    // tone keeps its own phase, so a note or bass change never jumps the waveform.
     void Music(std::vector<float>& out, Noise& noise)
     {
         static const int kScale[] = { 0, 2, 4, 7, 9, 12, 14, 16 };
@@ -124,14 +125,17 @@ namespace
         std::vector<double> notes(beats);
         for (double& note : notes)
             note = root * std::pow(2.0, kScale[noise.Next() % 8] / 12.0);
+        double bassPhase = 0;
         for (std::size_t i = 0; i < out.size(); ++i)
         {
             const std::size_t index = i / beatSamples;
             const double inNote = double(i % beatSamples) / kSynthesisSampleRate;
-            const double t = double(i) / kSynthesisSampleRate;
             const double bass = root / 2 * ((index / 4) % 2 == 0 ? 1.0 : 0.75);
-            const double lead = std::sin(2 * kPi * notes[index] * t) * Envelope(inNote, 0.004, beat / 2.5);
-            out[i] = float(0.45 * lead + 0.25 * std::sin(2 * kPi * bass * t));
+            // The note starts from phase 0 under its attack; the last one has died away by then.
+            const double lead = std::sin(2 * kPi * notes[index] * inNote) * Envelope(inNote, 0.004, beat / 2.5)
+                * std::min(1.0, double(beatSamples - i % beatSamples) / (0.004 * kSynthesisSampleRate));
+            out[i] = float(0.45 * lead + 0.25 * std::sin(bassPhase));
+            bassPhase = std::fmod(bassPhase + 2 * kPi * bass / kSynthesisSampleRate, 2 * kPi);
         }
     }
 
@@ -181,18 +185,39 @@ bool IsSoundVoice(const std::string& voice)
     return std::find(names.begin(), names.end(), voice) != names.end();
 }
 
+double SoundPeakOf(const std::string& voice) { return voice == "music" ? kMusicPeak : kEffectPeak; }
+
 std::vector<float> SynthesiseSamples(const SoundRecipe& recipe)
 {
     for (const VoiceEntry& voice : kVoices)
         if (recipe.voice == voice.name)
         {
             const double count = std::round(std::max(0.0, recipe.seconds) * kSynthesisSampleRate);
-            std::vector<float> samples(std::max<std::size_t>(1, std::size_t(count)), 0.0f);
+            const std::size_t length = std::max<std::size_t>(1, std::size_t(count));
+            // A loop is drawn a little past its end; that overlap is crossfaded into its start, so
+            // the sample after the last is the one the voice would have drawn next.
+            const std::size_t overlap = recipe.loop ? std::min<std::size_t>(length / 4, kSynthesisSampleRate / 20) : 0;
+            std::vector<float> samples(length + overlap, 0.0f);
             Noise noise(recipe.seed);
             voice.draw(samples, noise);
-            FadeTail(samples);
+            if (overlap > 0)
+            {
+                for (std::size_t i = 0; i < overlap; ++i)
+                {
+                    const double in = 0.5 - 0.5 * std::cos(kPi * double(i) / double(overlap));
+                    samples[i] = float(samples[i] * in + samples[length + i] * (1.0 - in));
+                }
+                samples.resize(length);
+            }
+            else if (!recipe.loop)
+                FadeTail(samples);
+            // Every clip peaks at its role's level: the headroom of the mix is in the content.
+            double peak = 0;
+            for (float sample : samples)
+                peak = std::max(peak, double(std::fabs(sample)));
+            const double gain = peak > 0 ? SoundPeakOf(recipe.voice) / peak : 1.0;
             for (float& sample : samples)
-                sample = std::clamp(sample, -1.0f, 1.0f);
+                sample = std::clamp(float(sample * gain), -1.0f, 1.0f);
             return samples;
         }
     return {};

@@ -9,28 +9,41 @@
 //   "sweep"   a tone gliding up or down, for slides, whooshes and pops
 //   "thud"    a low decaying tone with a noise attack, for drops, crushes and lost groceries
 //   "buzz"    a square-ish tone, for errors, warnings and ticks
-//   "music"   a looping melody of plucked notes over a bass line, whole beats long
-// The seed picks the pitch, the glide, the melody and the noise; the length is the recipe's.
+//   "music"   a melody of plucked notes over a bass line
+// The seed picks the pitch, the glide, the melody and the noise; the length is the recipe's. A
+// one-shot fades out over its last milliseconds; a loop ("loop" in its recipe) ends where it
+// begins, its start crossfaded with what the voice draws past its end.
+//
+// Levels: the mix has no limiter, so the content keeps it below full scale. The music peaks at
+// kMusicPeak and every other clip at kEffectPeak: the two music sources of the sound manager
+// (crossfaded, so together never above one) plus its ten effect sources and its ambience source,
+// each at a volume of at most 1, peak at 0.2 + 11 x 0.07 = 0.97.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 constexpr int kSynthesisSampleRate = 44100;
+constexpr double kMusicPeak = 0.2;
+constexpr double kEffectPeak = 0.07;
 
 struct SoundRecipe
 {
     std::string voice;
     double seconds = 0;
     std::uint32_t seed = 0;
+    bool loop = false;
 };
 
 // The voices a recipe may name, for problems and tests.
 const std::vector<std::string>& SoundVoiceNames();
 bool IsSoundVoice(const std::string& voice);
 
-// The samples of the recipe in [-1, 1] (seconds × 44 100 of them, at least one). An unknown
-// voice gives none.
+// The peak level of a voice's clips: kMusicPeak for "music", kEffectPeak for the others.
+double SoundPeakOf(const std::string& voice);
+
+// The samples of the recipe (seconds × 44 100 of them, at least one), peaking at the voice's
+// level. An unknown voice gives none.
 std::vector<float> SynthesiseSamples(const SoundRecipe& recipe);
 
 // The samples as a canonical WAV file: "RIFF", "fmt " (PCM, mono, 44 100 Hz, 16 bits), "data".

@@ -185,14 +185,20 @@ public class AchievementManager : MonoBehaviour
         Save();
     }
 
+    // Set while saves fail: a file that cannot be written (a full disk) fails at every level load,
+    // so a run of failures is said once; the file's writer says when writing it works again.
+    bool saveFailing;
+
     public void Save()
     {
         if (saveDoc == null)
             return;
         foreach (Achievement achievement in all)
             achievement.Save(saveDoc);
-        if (!saveDoc.Save(false))
+        bool saved = saveDoc.Save(false);
+        if (!saved && !saveFailing)
             Debug.LogError("The achievements could not be saved to " + saveDoc.path);
+        saveFailing = !saved;
     }
 
     void Update()

@@ -814,6 +814,9 @@ public abstract class GameModeBase : MonoBehaviour
     {
         if (objective == null)
             return 0;
+        // The clock's thresholds are times that a faster finish beats: its own rating counts.
+        if (objective is HudStars)
+            return objective.GetStars();
         float score = goal != null ? goal.GetScore() : objective.Value();
         int stars = 0;
         for (int i = 0; i < 3; ++i)

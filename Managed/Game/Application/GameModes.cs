@@ -195,6 +195,9 @@ public class GameModeB : SimpleGameMode
         }
         if (!BeginPlay())
             yield break;
+        AchievementTimed timed = TimedAchievement();
+        if (timed != null)
+            timed.Start();
         while (eventTrigger.HasPending() && !finished)
         {
             FeedBelt(eventTrigger);
@@ -215,10 +218,26 @@ public class GameModeB : SimpleGameMode
         }
         EndPlay(0);
         finished = true;
+        timed = TimedAchievement();
+        if (timed != null)
+            timed.Stop();
+    }
+
+    // The timed achievement of the goal that counts groceries bagged in time: it runs while the
+    // level is played, and its run starts over with every grocery crushed or lost. None once earned.
+    AchievementTimed TimedAchievement()
+    {
+        AchievementManager manager = AchievementManager.instance;
+        if (goalKind != 5 || manager == null || manager.quickHands == null || manager.quickHands.IsComplete())
+            return null;
+        return manager.quickHands;
     }
 
     public void OnGroceryCounted(EventBase e)
     {
+        AchievementManager manager = AchievementManager.instance;
+        if (goalKind == 5 && manager != null && manager.quickHands != null)
+            manager.quickHands.Restart();
     }
 
     public void OnFinishSignal(EventBase e)

@@ -148,7 +148,9 @@ public class BaggingMode : GameModeBase
         {
             sounds.PlayMusic(MusicKey, null, assets.musicClips, true, 0.0f, false);
             sounds.SetMusicVolume(0.5f);
-            ambienceHandle = sounds.PlayClip(assets.ambienceClip, false, true);
+            // Shared: the loop outlives the level's scene (the sound manager stays), so the level
+            // played again holds the loop already playing instead of starting a second one.
+            ambienceHandle = sounds.PlayClip(assets.ambienceClip, true, true);
             sounds.SetSourceVolume(ambienceHandle, 0.4f);
         }
         PrefabLibrary prefabs = GameResources.get_Prefabs();

@@ -20,6 +20,9 @@ public class GroceryShowcase : MonoBehaviour
     public GameObject groceryPrefab;
     public QOB_Critter critter;
     public QOB_Grocery grocery;
+    // What the last burst left on the counter: kept under the showcase until the next round or
+    // the showcase's hiding takes it away, so it never outlasts the menu that shows it.
+    public QOB_Grocery brokenPiece;
     public YqAnimation groceryTween;
     public YqAnimation critterTween;
     public Vector3 basePosition = new Vector3(0, 0, 5.0f);
@@ -108,8 +111,24 @@ public class GroceryShowcase : MonoBehaviour
         StartCoroutine(HideRoutineName);
     }
 
+    void KeepBrokenPiece(QOB_Grocery piece)
+    {
+        DropBrokenPiece();
+        brokenPiece = piece;
+        if (piece != null)
+            piece.transform.parent = transform;
+    }
+
+    void DropBrokenPiece()
+    {
+        if (brokenPiece != null)
+            Destroy(brokenPiece.gameObject);
+        brokenPiece = null;
+    }
+
     public void ResetActors()
     {
+        DropBrokenPiece();
         QOB_GroceryAnim face = Face();
         if (face != null)
             face.ClearExpressions();
@@ -145,6 +164,7 @@ public class GroceryShowcase : MonoBehaviour
                 yield return new WaitForSeconds(Random.Range(1.0f, 6.0f));
                 first = false;
             }
+            DropBrokenPiece();
             Build();
             if (grocery == null || critter == null)
             {
@@ -195,6 +215,7 @@ public class GroceryShowcase : MonoBehaviour
             if (critter != null)
             {
                 critter.Crush();
+                KeepBrokenPiece(critter.fragility != null ? critter.fragility.madeReplacement : null);
                 Destroy(critter.gameObject);
                 critter = null;
             }
@@ -219,6 +240,14 @@ public class GroceryShowcase : MonoBehaviour
                 yield return null;
             }
             critterTween = MoveTo(critter, critterHidden, YqAnimation.CircOut, 1.0f);
+        }
+        // The piece of the last burst goes down with the critter's way out, then is gone.
+        if (brokenPiece != null)
+        {
+            Vector3 down = brokenPiece.transform.localPosition + (critterHidden - critterShown);
+            MoveTo(brokenPiece, down, YqAnimation.CircOut, 1.0f);
+            yield return new WaitForSeconds(1.0f);
+            DropBrokenPiece();
         }
     }
 }

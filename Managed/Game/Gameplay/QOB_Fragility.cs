@@ -46,6 +46,9 @@ public class QOB_Fragility : MonoBehaviour
     public bool forceWarn;
     public bool forceStress;
     public bool willBreakLastFrame;
+    // The broken grocery the crush left in this one's place, for a holder that keeps it (the
+    // menu's showcase takes the piece its critter leaves); null until one is made.
+    public QOB_Grocery madeReplacement;
 
     public const string ShowCountdownName = "ShowCountdown";
     public const string HideCountdownName = "HideCountdown";
@@ -631,6 +634,7 @@ public class QOB_Fragility : MonoBehaviour
         QOB_Grocery replacement = made.GetComponent<QOB_Grocery>();
         if (replacement == null)
             return;
+        madeReplacement = replacement;
         made.transform.localScale = transform.localScale;
         replacement.RefreshShape();
         replacement.UpdateOffsets();

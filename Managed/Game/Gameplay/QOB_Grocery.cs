@@ -447,7 +447,9 @@ public class QOB_Grocery : MonoBehaviour
             fragility.SpawnBreakEffect();
             fragility.SpawnBrokenReplacement();
         }
-        Achievement crushed = AchievementManager.CrushedGroceries;
+        // Only the player's own play counts: a grocery that bursts with no level in play (the
+        // menu's showcase) is no crush of theirs.
+        Achievement crushed = Mode() != null ? AchievementManager.CrushedGroceries : null;
         if (crushed != null)
             crushed.AddProgress(1);
         RemoveFromPlay();

@@ -121,12 +121,20 @@ public class LeaderboardList : MonoBehaviour
                 markerAlignedGroup.localPosition = local;
             }
         }
-        if (ownAction != null && nameLabel != null)
+        // The texts have the room from the name's left edge up to the action: the own action when
+        // the row has one, else the action button itself. Without either the room is unmeasured
+        // and the texts keep their size.
+        GameObject action = ownAction != null ? ownAction : actionAnchor != null ? actionAnchor.gameObject : null;
+        if (action != null && nameLabel != null)
         {
-            textWidth = LocalMinX(ownAction) - LocalMinX(nameLabel.gameObject) - textMargin;
+            float actionLeft = action.GetComponentsInChildren<Renderer>().Length > 0 ? LocalMinX(action)
+                : transform.InverseTransformPoint(action.transform.position).x;
+            textWidth = actionLeft - LocalMinX(nameLabel.gameObject) - textMargin;
             nameLabel.SetMaxWidth(textWidth);
             nameLabel.Text = nameLabel.Text;
         }
+        else
+            textWidth = float.PositiveInfinity;
     }
 
     float LocalMinX(GameObject target)

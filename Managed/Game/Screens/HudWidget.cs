@@ -59,10 +59,16 @@ public abstract class HudWidget : MonoBehaviour
     // threshold of 0 would otherwise divide zero by zero).
     public virtual void GetStarFills(float[] fills)
     {
+        FillTowards(value, fills);
+    }
+
+    // The fills of a result x that rises towards the thresholds.
+    protected void FillTowards(float x, float[] fills)
+    {
         float t0 = GetThreshold(0), t1 = GetThreshold(1), t2 = GetThreshold(2);
-        fills[0] = t0 == 0f ? (value >= t0 ? 1f : 0f) : Mathf.Clamp01(value / t0);
-        fills[1] = t1 == t0 ? fills[0] : Mathf.Clamp01((value - t0) / (t1 - t0));
-        fills[2] = t2 == t1 ? fills[1] : Mathf.Clamp01((value - t1) / (t2 - t1));
+        fills[0] = t0 == 0f ? (x >= t0 ? 1f : 0f) : Mathf.Clamp01(x / t0);
+        fills[1] = t1 == t0 ? fills[0] : Mathf.Clamp01((x - t0) / (t1 - t0));
+        fills[2] = t2 == t1 ? fills[1] : Mathf.Clamp01((x - t1) / (t2 - t1));
     }
 
     public virtual void HideView() { }
@@ -397,14 +403,16 @@ public class HudStars : HudWidget
         return v <= GetThreshold(2) ? 3 : v <= GetThreshold(1) ? 2 : 1;
     }
 
+    // The fills read the whole seconds the rating and the results read, so a bar is full exactly
+    // when its star is earned.
     public override void GetStarFills(float[] fills)
     {
+        int v = (int)value;
         if (ascending)
         {
-            base.GetStarFills(fills);
+            FillTowards(v, fills);
             return;
         }
-        int v = (int)value;
         fills[0] = 1.0f;
         fills[1] = v <= GetThreshold(1) ? 1.0f : 0.0f;
         fills[2] = v <= GetThreshold(2) ? 1.0f : 0.0f;

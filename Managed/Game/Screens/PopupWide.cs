@@ -58,6 +58,19 @@ public class PopupWide : Popup
     static readonly Color Clear = new Color(1f, 1f, 1f, 0f);
 
     bool homeKept;
+    // The body's place and size in the prefab: each opening starts from them.
+    bool bodyKept;
+    Vector3 bodyHome;
+    float bodySize;
+
+    void KeepBodyHome()
+    {
+        if (bodyKept)
+            return;
+        bodyHome = bodyText.transform.localPosition;
+        bodySize = bodyText.characterSize;
+        bodyKept = true;
+    }
 
     protected override void Awake()
     {
@@ -192,12 +205,38 @@ public class PopupWide : Popup
         if (secondButton != null && RendererBounds(icon, out pictured))
         {
             float top = secondButton.GetComponent<Renderer>().bounds.max.y;
-            float y = top + (pictured.min.y - top) * 0.6f;
-            Vector3 at = bodyText.transform.position;
-            bodyText.transform.position = new Vector3(at.x, y, at.z);
+            PlaceBody(top, pictured.min.y, top + (pictured.min.y - top) * 0.6f);
         }
         if (glowRenderer != null)
             glowRenderer.sharedMaterial.color = Grey;
+    }
+
+    // Room kept between the body and the button below it or the picture above it.
+    public const float BodyClearance = 0.15f;
+
+    // The body centred at `y`, moved as far as it takes to lie wholly between the buttons' top
+    // (`low`) and the picture's foot (`high`), and made smaller when even the whole gap is too low
+    // for its lines; a gap with no room at all leaves it where the prefab has it.
+    public void PlaceBody(float low, float high, float y)
+    {
+        float room = high - low - 2f * BodyClearance;
+        if (bodyText == null || room <= 0f)
+            return;
+        Renderer drawn = bodyText.GetComponent<Renderer>();
+        if (drawn == null)
+            return;
+        // Smaller a step at a time: a smaller size may also take fewer lines.
+        Bounds b = drawn.bounds;
+        float size = bodyText.characterSize;
+        for (int step = 0; step < 12 && b.size.y > room; ++step)
+        {
+            bodyText.SetCharacterSize(size *= 0.93f);
+            b = drawn.bounds;
+        }
+        float half = b.size.y * 0.5f;
+        float centre = Mathf.Clamp(y, low + BodyClearance + half, Mathf.Max(low + BodyClearance + half, high - BodyClearance - half));
+        Vector3 at = bodyText.transform.position;
+        bodyText.transform.position = new Vector3(at.x, centre - (b.center.y - at.y), at.z);
     }
 
     // The lid's home is its place in the prefab. A box made from a prefab stored inactive wakes
@@ -244,6 +283,10 @@ public class PopupWide : Popup
         ResetBox();
         base.Open();
         titleText.Text = data.title;
+        KeepBodyHome();
+        bodyText.transform.localPosition = bodyHome;
+        if (bodyText.characterSize != bodySize)
+            bodyText.SetCharacterSize(bodySize);
         bodyText.Text = data.body;
         int kind = data.rewardKind;
         if (kind == 0 || kind == 3)

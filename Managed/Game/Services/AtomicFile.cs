@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.IO;
 using System.Text;
 using OrvelEngine;
@@ -12,13 +13,17 @@ public static class AtomicFile
 
     static readonly UTF8Encoding Utf8 = new UTF8Encoding(false);
 
+    // The paths whose last write failed. A file that cannot be written (a full disk) fails at every
+    // save: its run of failures is said once, and once more when a write to it succeeds again.
+    static readonly HashSet<string> Failing = new HashSet<string>();
+
     public static bool WriteAllText(string path, string text)
     {
         return WriteAllBytes(path, Utf8.GetBytes(text ?? string.Empty));
     }
 
-    // Returns false (with a log line naming the path) when the file could not be replaced; the
-    // target is then as it was and no temporary file is left behind.
+    // Returns false when the file could not be replaced (the first failure of a run logs a line
+    // naming the path); the target is then as it was and no temporary file is left behind.
     public static bool WriteAllBytes(string path, byte[] bytes)
     {
         if (string.IsNullOrEmpty(path))
@@ -40,18 +45,35 @@ public static class AtomicFile
                 File.Replace(temporary, path, null);
             else
                 File.Move(temporary, path);
+            if (Recovered(path))
+                Debug.Log("Writing " + path + " works again");
             return true;
         }
         catch (Exception e)
         {
             if (e is IOException || e is UnauthorizedAccessException || e is NotSupportedException || e is ArgumentException)
             {
-                Debug.LogError("Could not write " + path + ": " + e.Message);
+                if (StartsFailing(path))
+                    Debug.LogError("Could not write " + path + ": " + e.Message);
                 TryDelete(temporary);
                 return false;
             }
             throw;
         }
+    }
+
+    // True for the first failure of a run.
+    static bool StartsFailing(string path)
+    {
+        lock (Failing)
+            return Failing.Add(path);
+    }
+
+    // True for the first success after a run of failures.
+    static bool Recovered(string path)
+    {
+        lock (Failing)
+            return Failing.Remove(path);
     }
 
     // True when the file already holds exactly these bytes: replacing it would change nothing but

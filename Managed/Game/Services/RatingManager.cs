@@ -140,7 +140,7 @@ public static class RatingManager
     public static void Rate()
     {
         GameConfig config = GameRoot.get_GameConfig();
-        Tracking.LogRatingPrompt(Reason(), 0, config != null ? config.GetRatingCount() : 0);
+        Tracking.LogRatingPrompt(0, Reason(), config != null ? config.GetRatingCount() : 0);
         if (config != null)
             config.SetRatingCount((int)RatingChoice.Rated);
         AchievementManager manager = AchievementManager.instance;
@@ -153,7 +153,7 @@ public static class RatingManager
     public static void Later(int choiceWhenShown)
     {
         GameConfig config = GameRoot.get_GameConfig();
-        Tracking.LogRatingPrompt(Reason(), 1, config != null ? config.GetRatingCount() : 0);
+        Tracking.LogRatingPrompt(1, Reason(), config != null ? config.GetRatingCount() : 0);
         if (config != null)
             config.SetRatingCount(choiceWhenShown == (int)RatingChoice.Rated ? (int)RatingChoice.Rated : (int)RatingChoice.Later);
     }

@@ -55,6 +55,17 @@ public interface IStatefulControl
 // with a host, and the copy of a collider's shape.
 public static class ControlSupport
 {
+    // The box a control's collider is fitted into: the one the object carries, else a new one.
+    // Null when the object carries a collider of another kind, which is left as it is (the engine
+    // takes one collider per object).
+    public static BoxCollider BoxColliderOf(GameObject go)
+    {
+        Collider present = go.GetComponent<Collider>();
+        if (present != null)
+            return present as BoxCollider;
+        return go.AddComponent<BoxCollider>();
+    }
+
     // Whether a label can be made now; warns (and the text stays stored) when it cannot.
     public static bool CanMakeLabel()
     {
@@ -123,6 +134,41 @@ public static class ControlSupport
                 return false;
         }
         return false;
+    }
+
+    // A record a control hands on to its host, marked as coming from a child; nothing without one.
+    public static void PassToHolder(IUIObject holder, ref POINTER_INFO pointer)
+    {
+        if (holder == null)
+            return;
+        pointer.viaChild = true;
+        holder.TakePointer(pointer);
+    }
+
+    // A control's new host: the old one forgets the objects the control draws (its layer sprites,
+    // then its label), the new one adopts them. The new host, which the control keeps.
+    public static IUIObject ChangeHolder(IUIObject from, IUIObject to, SpriteRoot[][] layers, SpriteText label)
+    {
+        if (from != null)
+            Register(from, layers, label, false);
+        if (to != null)
+            Register(to, layers, label, true);
+        return to;
+    }
+
+    // A control disabled in play: its tweens and those of its object stop, and, when it asks for
+    // it, the router forgets it as a pointer's target.
+    public static void StopOnDisable<T>(T control, bool releasePointers) where T : MonoBehaviour, IUIObject
+    {
+        if (!Application.isPlaying)
+            return;
+        if (YqAnimationRunner.Exists)
+        {
+            YqAnimationRunner.instance.StopAll(control.gameObject);
+            YqAnimationRunner.instance.StopAll(control);
+        }
+        if (releasePointers && UIManager.Exists)
+            UIManager.instance.ReleaseControl(control);
     }
 
     // Registers (or unregisters) the objects a control draws with a host.

@@ -125,9 +125,8 @@ public abstract class UIControl3D : MonoBehaviour, IYqDraggable, IStatefulContro
 
     public virtual void CreateCollider()
     {
-        if (keepOwnCollider)
+        if (keepOwnCollider || ControlSupport.BoxColliderOf(gameObject) == null)
             return;
-        gameObject.AddComponent<BoxCollider>();
         FitCollider();
     }
 
@@ -135,13 +134,7 @@ public abstract class UIControl3D : MonoBehaviour, IYqDraggable, IStatefulContro
 
     public virtual void ProcessInput(ref POINTER_INFO pointer) { PassToHolder(ref pointer); }
 
-    protected void PassToHolder(ref POINTER_INFO pointer)
-    {
-        if (holder == null)
-            return;
-        pointer.viaChild = true;
-        holder.TakePointer(pointer);
-    }
+    protected void PassToHolder(ref POINTER_INFO pointer) { ControlSupport.PassToHolder(holder, ref pointer); }
 
     // A button's first steps with a record: a deleted control drops it; a disabled one, before or
     // after its input handlers have seen it, only hands it to its host. True where the control
@@ -182,14 +175,7 @@ public abstract class UIControl3D : MonoBehaviour, IYqDraggable, IStatefulContro
     public virtual IUIObject Holder
     {
         get { return holder; }
-        set
-        {
-            if (holder != null)
-                ControlSupport.Register(holder, null, label, false);
-            if (value != null)
-                ControlSupport.Register(value, null, label, true);
-            holder = value;
-        }
+        set { holder = ControlSupport.ChangeHolder(holder, value, null, label); }
     }
 
     public bool AcceptHost(IUIObject candidate) { return ControlSupport.AcceptHost(this, candidate); }
@@ -212,15 +198,7 @@ public abstract class UIControl3D : MonoBehaviour, IYqDraggable, IStatefulContro
 
     public virtual void OnDisable()
     {
-        if (!Application.isPlaying)
-            return;
-        if (YqAnimationRunner.Exists)
-        {
-            YqAnimationRunner.instance.StopAll(gameObject);
-            YqAnimationRunner.instance.StopAll(this);
-        }
-        if (releasePointersOnDisable && UIManager.Exists)
-            UIManager.instance.ReleaseControl(this);
+        ControlSupport.StopOnDisable(this, releasePointersOnDisable);
     }
 
     // ---- Copying ----
@@ -329,9 +307,7 @@ public abstract class UIControl3D : MonoBehaviour, IYqDraggable, IStatefulContro
         set
         {
             dragDepth = value;
-            POINTER_INFO pointer;
-            if (dragHelper.DragActive && UIManager.Exists && UIManager.instance.GetPointerOnControl(this, out pointer))
-                dragHelper.FollowPointer(pointer);
+            dragHelper.FollowPointerIfDragged();
         }
     }
 

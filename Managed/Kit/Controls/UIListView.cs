@@ -575,18 +575,7 @@ public partial class UIListView : MonoBehaviour, IUIObject, IYqDraggable
         ClipItems();
     }
 
-    public virtual void OnDisable()
-    {
-        if (!Application.isPlaying)
-            return;
-        if (YqAnimationRunner.Exists)
-        {
-            YqAnimationRunner.instance.StopAll(gameObject);
-            YqAnimationRunner.instance.StopAll(this);
-        }
-        if (detargetOnDisable && UIManager.Exists)
-            UIManager.instance.ReleaseControl(this);
-    }
+    public virtual void OnDisable() { ControlSupport.StopOnDisable(this, detargetOnDisable); }
 
     public static UIListView Create(string name, Vector3 position) { return Create(name, position, Quaternion.identity); }
 

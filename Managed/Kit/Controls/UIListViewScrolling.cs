@@ -144,13 +144,7 @@ public partial class UIListView
             ScrollWheel(pointer.moveDelta.z);
     }
 
-    void PassOn(POINTER_INFO pointer)
-    {
-        if (holder == null)
-            return;
-        pointer.viaChild = true;
-        holder.TakePointer(pointer);
-    }
+    void PassOn(POINTER_INFO pointer) { ControlSupport.PassToHolder(holder, ref pointer); }
 
     public void ScrollByDrag(POINTER_INFO pointer)
     {

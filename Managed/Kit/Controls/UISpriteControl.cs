@@ -181,7 +181,10 @@ public abstract partial class UISpriteControl : StateSpriteBase, IYqDraggable, I
     {
         if (keepOwnCollider || !Application.isPlaying || !started)
             return;
-        BoxCollider box = gameObject.AddComponent<BoxCollider>();
+        // A control asked again (every started button has its box) fits the box it has.
+        BoxCollider box = ControlSupport.BoxColliderOf(gameObject);
+        if (box == null)
+            return;
         box.isTrigger = true;
         if (hidden)
         {
@@ -218,13 +221,7 @@ public abstract partial class UISpriteControl : StateSpriteBase, IYqDraggable, I
     // The base hands the record on to the host, marked as coming from a child.
     public virtual void ProcessInput(ref POINTER_INFO pointer) { PassToHolder(ref pointer); }
 
-    protected void PassToHolder(ref POINTER_INFO pointer)
-    {
-        if (holder == null)
-            return;
-        pointer.viaChild = true;
-        holder.TakePointer(pointer);
-    }
+    protected void PassToHolder(ref POINTER_INFO pointer) { ControlSupport.PassToHolder(holder, ref pointer); }
 
     // A button's first steps with a record: a deleted control drops it; a disabled or hidden one, before or
     // after its input handlers have seen it, only hands it to its host. True where the control
@@ -266,14 +263,7 @@ public abstract partial class UISpriteControl : StateSpriteBase, IYqDraggable, I
     public virtual IUIObject Holder
     {
         get { return holder; }
-        set
-        {
-            if (holder != null)
-                ControlSupport.Register(holder, stateLayers, label, false);
-            if (value != null)
-                ControlSupport.Register(value, stateLayers, label, true);
-            holder = value;
-        }
+        set { holder = ControlSupport.ChangeHolder(holder, value, stateLayers, label); }
     }
 
     public bool AcceptHost(IUIObject candidate) { return ControlSupport.AcceptHost(this, candidate); }
@@ -303,15 +293,7 @@ public abstract partial class UISpriteControl : StateSpriteBase, IYqDraggable, I
     public override void OnDisable()
     {
         base.OnDisable();
-        if (!Application.isPlaying)
-            return;
-        if (YqAnimationRunner.Exists)
-        {
-            YqAnimationRunner.instance.StopAll(gameObject);
-            YqAnimationRunner.instance.StopAll(this);
-        }
-        if (releasePointersOnDisable && UIManager.Exists)
-            UIManager.instance.ReleaseControl(this);
+        ControlSupport.StopOnDisable(this, releasePointersOnDisable);
     }
 
     // ---- The label's owner ----

@@ -408,9 +408,7 @@ public abstract partial class UISpriteControl
         set
         {
             dragDepth = value;
-            POINTER_INFO pointer;
-            if (dragHelper.DragActive && UIManager.Exists && UIManager.instance.GetPointerOnControl(this, out pointer))
-                dragHelper.FollowPointer(pointer);
+            dragHelper.FollowPointerIfDragged();
         }
     }
 

@@ -101,11 +101,7 @@ public class UIToggleButton : UIPushButton, IUIListObject
     {
         if (ownerList != null)
             ownerList.EntryWheel(pointer);
-        if (holder != null)
-        {
-            pointer.viaChild = true;
-            holder.TakePointer(pointer);
-        }
+        ControlSupport.PassToHolder(holder, ref pointer);
     }
 
     public override void ProcessInput(ref POINTER_INFO pointer)

@@ -76,6 +76,14 @@ public class YqDragAssist
         }
     }
 
+    // A new drag depth takes effect at once: a control being dragged follows its pointer again.
+    public void FollowPointerIfDragged()
+    {
+        POINTER_INFO pointer;
+        if (DragActive && UIManager.Exists && UIManager.instance.GetPointerOnControl(host, out pointer))
+            FollowPointer(pointer);
+    }
+
     public void FollowPointer(POINTER_INFO pointer)
     {
         if (followPointer != null)

@@ -386,11 +386,5 @@ public abstract class UIPanelBase : UIHostBehaviour, IControlHost, IUIObject
     }
 
     // The record climbs to the host, marked as coming from inside.
-    public virtual void TakePointer(POINTER_INFO pointer)
-    {
-        if (holder == null)
-            return;
-        pointer.viaChild = true;
-        holder.TakePointer(pointer);
-    }
+    public virtual void TakePointer(POINTER_INFO pointer) { ControlSupport.PassToHolder(holder, ref pointer); }
 }

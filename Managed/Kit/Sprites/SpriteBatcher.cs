@@ -278,12 +278,14 @@ public class SpriteBatcher : MonoBehaviour
         return s;
     }
 
+    // Gives the sprite's slot back. A sprite on its own mesh, on none, or on a slot of another
+    // batcher is left exactly as it is (a queued sprite only leaves the queue).
     public void UnregisterSprite(SpriteRoot s)
     {
         if (pendingSprites != null)
             pendingSprites.Remove(s);
         SpriteBatchedMesh m = s.Geometry as SpriteBatchedMesh;
-        if (m == null)
+        if (m == null || !Holds(m))
             return;
         if (s.batcher == this)
         {
@@ -293,8 +295,13 @@ public class SpriteBatcher : MonoBehaviour
         ReleaseSlot(m);
     }
 
+    // A slot of another batcher is left alone: released here, it would join this batcher's free
+    // list while its own batcher still lists it and draws its quad, and the next sprite
+    // registered here would write into the other batcher's mesh.
     public void ReleaseSlot(SpriteBatchedMesh m)
     {
+        if (m == null || !Holds(m))
+            return;
         for (int i = 0; i < 4; ++i)
             vertices[m.vertexIndices[i]] = Vector3.zero;
         activeSlots.Remove(m);
@@ -307,6 +314,12 @@ public class SpriteBatcher : MonoBehaviour
         m.sprite = null;
         freeSlots.Add(m);
         verticesDirty = true;
+    }
+
+    // True for a slot mesh of this batcher.
+    bool Holds(SpriteBatchedMesh m)
+    {
+        return m.batcher == this && m.slotIndex >= 0 && m.slotIndex < SlotCount && slotMeshes[m.slotIndex] == m;
     }
 
     public bool IsRegistered(SpriteRoot s)

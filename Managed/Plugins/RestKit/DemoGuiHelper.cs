@@ -137,13 +137,10 @@ public class DemoGuiHelper : MonoBehaviour
         if (Input.GetMouseButtonDown(0))
         {
             float now = Time.realtimeSinceStartup;
+            // A double tap leaves the last press where it was: a third press within the window
+            // of the first is a double tap again and flips the console back.
             if (now - m_LastTapTime < m_DoubleTapWindow)
-            {
                 doubleTap = true;
-                // The pair is used up: a third quick press starts a new pair instead of flipping
-                // the console back with the first press of this one.
-                m_LastTapTime = float.NegativeInfinity;
-            }
             else
                 m_LastTapTime = now;
         }

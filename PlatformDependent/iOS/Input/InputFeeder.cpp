@@ -1,5 +1,7 @@
 // The feeder of input scripts: each script time becomes a timer of the main run loop (in the common
 // modes, so tracking does not hold events back) that delivers that time's events between frames.
+// A script's times are on the loop's clock, 0 at the run's start whichever clock drives it: the
+// virtual display's in a headless run, the real one with --realtime or in a window.
 
 #include "PlatformDependent/iOS/InputScript.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"

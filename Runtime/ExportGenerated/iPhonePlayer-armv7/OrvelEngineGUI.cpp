@@ -148,9 +148,10 @@ std::u16string ManagedToU16(MonoString* text)
     return std::u16string(reinterpret_cast<const char16_t*>(mono_string_chars(text)), std::size_t(ManagedStringLength(text)));
 }
 
+// A stored tooltip reaches scripts as null when there is none or it is empty.
 MonoString* U16ToManaged(const std::u16string* text)
 {
-    if (text == nullptr)
+    if (text == nullptr || text->empty())
         return nullptr;
     return UTF16ToManagedString(reinterpret_cast<const std::uint16_t*>(text->data()), int(text->size()));
 }

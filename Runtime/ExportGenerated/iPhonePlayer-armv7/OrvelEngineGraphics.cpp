@@ -687,12 +687,10 @@ static ScriptingBool Texture2D_CUSTOM_LoadImage(MonoObject* self, MonoArray* dat
     const std::size_t size = data != nullptr ? mono_array_length(data) : 0;
     const std::uint8_t* bytes = size > 0 ? mono_array_addr(data, std::uint8_t, 0) : nullptr;
     bool decodable = false;
-    const bool decoded = DecodeImageIntoTextureTelling(texture, bytes, size, false, compression, decodable);
+    std::string failure;
+    const bool decoded = DecodeImageIntoTextureTelling(texture, bytes, size, false, compression, decodable, &failure);
     if (!decodable)
-        ErrorStringObject(FormatString("Texture2D.LoadImage: the %zu bytes are neither a PNG nor a JPEG image that can be "
-                                       "decoded; the texture shows the 8x8 placeholder",
-                              size).c_str(),
-            &texture);
+        ErrorStringObject(("Texture2D.LoadImage: " + UndecodableImageText(size, failure)).c_str(), &texture);
     return decoded && !compressed(texture.GetTextureFormat());
 }
 

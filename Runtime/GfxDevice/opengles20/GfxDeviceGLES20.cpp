@@ -51,6 +51,24 @@ const GLenum kStencilOpGL[kStencilOpCount] = {
 // Depth function cache value meaning "depth test off" (no GL compare function is 0).
 const std::int32_t kDepthTestOff = 0;
 
+// The bits of DeviceStateGLES20::transformDirty: which matrix changed since the world-view product
+// was last made (the world and the view go into it; the projection is sent as it is).
+const std::uint32_t kWorldDirty = 1u << 0;
+const std::uint32_t kViewDirty = 1u << 1;
+const std::uint32_t kProjectionDirty = 1u << 2;
+const std::uint32_t kWorldViewDirty = kWorldDirty | kViewDirty;
+const std::uint32_t kAllTransformsDirty = kWorldViewDirty | kProjectionDirty;
+
+// The texture dimensions the device is handed (the shaders' codes): a flat texture and a cube map.
+const std::int32_t kTextureDimension2D = 2;
+const std::int32_t kTextureDimensionCube = 4;
+
+// The generated vertex programs compute the exponential fogs with exp2: exp(-d z) is
+// exp2(-d z log2(e)), and exp(-(d z)^2) is exp2(-(d z sqrt(log2(e)))^2). The fog parameter vector
+// carries the density scaled for each (x for exp2 fog, y for exp fog).
+const float kLog2E = 1.4426950f;
+const float kSqrtLog2E = 1.2011224f;
+
 template <typename T>
 GLenum Translate(const GLenum* table, std::int32_t count, std::int32_t code, T fallback)
 {
@@ -98,12 +116,12 @@ GfxDeviceGLES20::GfxDeviceGLES20()
 {
     StartImmediateState(m_State.immediate, 2048);
     m_State.immediate.quadIndexBuffer = 0;
+    // The two internal framebuffers are made when first needed; until then they are 0. Nothing
+    // between here and the end of construction makes one, so they are set once.
     m_State.spareFramebuffer = 0;
     m_State.resolveFramebuffer = 0;
     m_State.enabledVertexAttribs = 0;
     FinishConstructionGL("Creating OpenGLES2.0 graphics device\n", kGfxRendererOpenGLES20);
-    m_State.spareFramebuffer = 0;
-    m_State.resolveFramebuffer = 0;
 }
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
@@ -133,7 +151,7 @@ void GfxDeviceGLES20::ForgetCachedState()
     s.worldMatrix.SetIdentity();
     s.projectionMatrix.SetIdentity();
     s.worldViewMatrix.SetIdentity();
-    s.transformDirty = 7;
+    s.transformDirty = kAllTransformsDirty;
 
     ForgetSharedCachedState(s);
     s.blendOp = s.blendOpAlpha = -1;
@@ -370,7 +388,7 @@ void GfxDeviceGLES20::SyncDepthTestDisabled()
 void GfxDeviceGLES20::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     CopyMatrix4x4(&matrix, &m_State.worldMatrix);
-    m_State.transformDirty |= 1;
+    m_State.transformDirty |= kWorldDirty;
 }
 
 void GfxDeviceGLES20::SetViewMatrix(const Matrix4x4f& matrix)
@@ -379,7 +397,7 @@ void GfxDeviceGLES20::SetViewMatrix(const Matrix4x4f& matrix)
     CopyMatrix4x4(&matrix, &matrices[kShaderMatView]);
     MultiplyMatrices4x4(&matrices[kShaderMatProj], &matrices[kShaderMatView], &matrices[kShaderMatViewProj]);
     m_State.worldMatrix.SetIdentity();
-    m_State.transformDirty |= 3;
+    m_State.transformDirty |= kWorldViewDirty;
 }
 
 void GfxDeviceGLES20::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -389,15 +407,15 @@ void GfxDeviceGLES20::SetProjectionMatrix(const Matrix4x4f& matrix)
     CopyMatrix4x4(&matrix, &matrices[kShaderMatProj]);
     // Keep the view-projection product true whichever of the two was set last.
     MultiplyMatrices4x4(&matrices[kShaderMatProj], &matrices[kShaderMatView], &matrices[kShaderMatViewProj]);
-    m_State.transformDirty |= 4;
+    m_State.transformDirty |= kProjectionDirty;
 }
 
 void GfxDeviceGLES20::GetWorldViewMatrix(Matrix4x4f& outMatrix)
 {
-    if (m_State.transformDirty & 3)
+    if (m_State.transformDirty & kWorldViewDirty)
     {
         MultiplyMatrices4x4(&m_BuiltinParamValues.matrices[kShaderMatView], &m_State.worldMatrix, &m_State.worldViewMatrix);
-        m_State.transformDirty &= ~3u;
+        m_State.transformDirty &= ~kWorldViewDirty;
     }
     CopyMatrix4x4(&m_State.worldViewMatrix, &outMatrix);
 }
@@ -595,9 +613,9 @@ void GfxDeviceGLES20::SetTexture(std::int32_t, std::int32_t unit, std::int32_t, 
     TextureUnitStateGLES20& state = s.textures[unit];
     if (unit < s.textureCount && state.glName == std::int32_t(name))
         return;
-    if (dimension == 4)
+    if (dimension == kTextureDimensionCube)
         GLES_CALL(glBindTexture, GL_TEXTURE_CUBE_MAP, name);
-    else if (dimension == 2)
+    else if (dimension == kTextureDimension2D)
         GLES_CALL(glBindTexture, GL_TEXTURE_2D, name);
     s.textureCount = std::max(s.textureCount, unit + 1);
     state.glName = std::int32_t(name);
@@ -629,7 +647,7 @@ void GfxDeviceGLES20::SetTexMatrix(std::int32_t unit, std::int32_t dimension, st
     else
         state.matrix = Matrix4x4f(matrix);
     const Matrix4x4f& m = state.matrix;
-    state.isProjective = dimension == 2 && !state.isIdentity &&
+    state.isProjective = dimension == kTextureDimension2D && !state.isIdentity &&
         (m.Get(3, 0) != 0.0f || m.Get(3, 1) != 0.0f || m.Get(3, 2) != 0.0f || m.Get(3, 3) != 1.0f);
     UpdateTexGenMasks(unit);
 }
@@ -681,7 +699,7 @@ bool GfxDeviceGLES20::TexGenNeedsPosition(std::int32_t unit) const
     if (unit < 0 || unit >= m_State.textureCount || m_State.boundProgram != nullptr)
         return false;
     const std::int32_t texGen = m_State.textures[unit].texGen;
-    return texGen == 2 || texGen == 3; // object linear, eye linear
+    return texGen == kTexGenObject || texGen == kTexGenEyeLinear;
 }
 
 bool GfxDeviceGLES20::TexGenNeedsNormal(std::int32_t unit) const
@@ -689,7 +707,7 @@ bool GfxDeviceGLES20::TexGenNeedsNormal(std::int32_t unit) const
     if (unit < 0 || unit >= m_State.textureCount || m_State.boundProgram != nullptr)
         return false;
     const std::int32_t texGen = m_State.textures[unit].texGen;
-    return texGen == 1 || texGen == 4 || texGen == 5; // sphere map, cube reflect, cube normal
+    return texGen == kTexGenSphereMap || texGen == kTexGenCubeReflect || texGen == kTexGenCubeNormal;
 }
 
 bool GfxDeviceGLES20::AnyTexGenNeedsPosition() const
@@ -1207,10 +1225,10 @@ void GfxDeviceGLES20::PrepareDrawCall(bool)
     const GraphicsCaps& caps = GetGraphicsCaps();
     Vector4f* vectors = m_BuiltinParamValues.vectors;
 
-    if (s.transformDirty & 3)
+    if (s.transformDirty & kWorldViewDirty)
     {
         MultiplyMatrices4x4(&m_BuiltinParamValues.matrices[kShaderMatView], &s.worldMatrix, &s.worldViewMatrix);
-        s.transformDirty &= ~3u;
+        s.transformDirty &= ~kWorldViewDirty;
     }
     if (s.lighting)
     {
@@ -1231,7 +1249,7 @@ void GfxDeviceGLES20::PrepareDrawCall(bool)
             z = -1.0f / range;
             w = fog.end / range;
         }
-        vectors[kShaderVecFFFogParams] = Vector4f(fog.density * 1.2011224f, fog.density * 1.4426950f, z, w);
+        vectors[kShaderVecFFFogParams] = Vector4f(fog.density * kSqrtLog2E, fog.density * kLog2E, z, w);
     }
     vectors[kShaderVecFFAlphaTestRef] = Vector4f(s.alphaValue, s.alphaValue, s.alphaValue, s.alphaValue);
 
@@ -1285,7 +1303,7 @@ void GfxDeviceGLES20::PrepareDrawCall(bool)
     for (int i = 0; i < key.texUnitCount; ++i)
     {
         const TextureUnitStateGLES20& unit = s.textures[i];
-        key.texUnitCube[i] = unit.dimension == 4;
+        key.texUnitCube[i] = unit.dimension == kTextureDimensionCube;
         key.texUnitColorCombiner[i] = TextureCombiner(unit.colorCombiner);
         key.texUnitAlphaCombiner[i] = TextureCombiner(unit.alphaCombiner);
         key.texUnitTexGen[i] = unit.texGen < 0 ? kTexGenNone : unit.texGen;

@@ -144,6 +144,20 @@ TEST_F(PlayerProcess, RefusesBadSwitchesBeforeLaunch)
     }
 }
 
+// --help and -h print the usage and the switches on standard output and exit 0, starting nothing.
+TEST_F(PlayerProcess, HelpPrintsTheSwitchesAndExitsZero)
+{
+    for (const char* asked : { "--help", "-h" })
+    {
+        const PlayerRun run = RunPlayer({ asked });
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(InOrder(run.output, { "usage: orvel-player", "\n  --bundle DIR ", "\n  --profile FILE ",
+            "the device profile", "\n  --help, -h " })) << run.output;
+        EXPECT_FALSE(Contains(run.output, "orvel-player: ")) << run.output;
+        EXPECT_FALSE(Contains(run.output, "applicationDidFinishLaunching")) << run.output;
+    }
+}
+
 TEST_F(PlayerProcess, WithoutMainDataTheEngineStartFails)
 {
     const PlayerRun run = RunPlayer({ "--bundle", bundle.Path(), "--frames", "5" });

@@ -1,6 +1,7 @@
 // The speakers' output: the ring between the mixer and the audio device, and a system playing to
 // the window system's file-writing audio driver (the device of these tests), against the WAV
-// writer, whose bytes the device output leaves as they were.
+// writer, whose bytes the device output leaves as they were; the mixer thread keeps the speakers
+// fed while nothing calls update, and another thread's calls meanwhile take turns with its blocks.
 
 #include "External/FMOD/FMODDeviceOutput.h"
 #include "External/FMOD/fmod.hpp"
@@ -81,14 +82,10 @@ protected:
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
     }
-    FMOD::Sound* Tone(double seconds)
+    FMOD::Sound* Tone(double seconds, FMOD_MODE mode = FMOD_LOOP_OFF)
     {
-        const std::vector<unsigned char> wav = MakeWav(Sine(440.0, 0.5, static_cast<int>(seconds * 44100)), 1, 44100, 16);
-        FMOD_CREATESOUNDEXINFO info{};
-        info.cbsize = sizeof(info);
-        info.length = static_cast<unsigned int>(wav.size());
-        FMOD::Sound* sound = nullptr;
-        EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(wav.data()), FMOD_OPENMEMORY, &info, &sound), FMOD_OK);
+        FMOD::Sound* sound = SoundFromWav(system, MakeWav(Sine(440.0, 0.5, static_cast<int>(seconds * 44100)), 1, 44100, 16), mode);
+        EXPECT_NE(sound, nullptr);
         return sound;
     }
     std::vector<float> Played()
@@ -111,7 +108,7 @@ TEST_F(DeviceOutputFixture, TheMixersUpdatesReachTheSpeakersAndNothingPlaysBefor
     FMOD::Sound* sound = Tone(1.0);
     FMOD::Channel* channel = nullptr;
     ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_OK);
-    // Before any update the device plays silence: the mixer mixes only inside the update.
+    // Before any update the device plays silence: the mixer thread mixes ahead from the first on.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::vector<float> before = Played();
     EXPECT_EQ(Rms(before), 0.0) << before.size() << " samples before the first update";
@@ -158,5 +155,60 @@ TEST_F(DeviceOutputFixture, TheWavWriterWritesTheSameBytesWithTheDeviceOutputOnO
     EXPECT_TRUE(bytes[0] == bytes[1]) << "the WAV changed with the device output on";
     std::ifstream device(speakers);
     EXPECT_FALSE(device.good()) << "the WAV writer opened the audio device";
+}
+
+TEST_F(DeviceOutputFixture, TheMixerThreadKeepsTheSpeakersPlayingWithoutAGapWhileNothingCallsUpdate)
+{
+    ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+    ASSERT_EQ(system->init(32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, Tone(0.5, FMOD_LOOP_NORMAL), false, &channel), FMOD_OK);
+    ASSERT_EQ(system->setOutputClock(1.0 / 60.0), FMOD_OK);
+    ASSERT_EQ(system->update(), FMOD_OK);
+    // A main thread held up for most of a second (a scene load): no update, no call at all.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    system->release();
+    system = nullptr;
+    const std::vector<float> played = Played();
+    std::vector<float> left;
+    for (std::size_t i = 0; i < played.size(); i += 2)
+        left.push_back(played[i]);
+    const long first = FirstSounding(left), last = LastSounding(left);
+    ASSERT_GE(first, 0) << "the tone never reached the speakers";
+    // Half a second of the machine's scheduling at the least; the loop has no silent sample.
+    EXPECT_GT(last - first, 22050) << "the speakers stopped " << (last - first) << " frames after the tone began";
+    EXPECT_LE(LongestSilentRun(left, static_cast<std::size_t>(first), static_cast<std::size_t>(last)), 2)
+        << "a gap of silence in the tone";
+}
+
+TEST_F(DeviceOutputFixture, ChannelCallsOfAnotherThreadTakeTurnsWithTheMixerThreadsBlocks)
+{
+    ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+    ASSERT_EQ(system->init(32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    FMOD::Sound* sound = Tone(0.05);
+    ASSERT_EQ(system->update(), FMOD_OK);
+    // Short sounds started, changed and stopped as fast as a thread can while the mixer mixes
+    // ahead and ends them; every call on a channel the mixer ended answers 36, never anything else.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    int played = 0;
+    while (std::chrono::steady_clock::now() < until)
+    {
+        FMOD::Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel), FMOD_OK);
+        ++played;
+        for (const FMOD_RESULT result : { channel->setVolume(0.5f), channel->setPaused(false), channel->setPan(0.25f) })
+            ASSERT_TRUE(result == FMOD_OK || result == FMOD_ERR_INVALID_HANDLE) << result;
+        if (played % 3 == 0)
+        {
+            const FMOD_RESULT stopped = channel->stop();
+            ASSERT_TRUE(stopped == FMOD_OK || stopped == FMOD_ERR_INVALID_HANDLE) << stopped;
+        }
+        int playing = 0;
+        ASSERT_EQ(system->getChannelsPlaying(&playing), FMOD_OK);
+        ASSERT_LE(playing, 32);
+    }
+    EXPECT_GT(played, 100);
+    EXPECT_GT(system->getDSPClock64(), 0u) << "the mixer thread did not mix ahead";
+    ASSERT_EQ(sound->release(), FMOD_OK);
 }
 }  // namespace

@@ -45,11 +45,8 @@ protected:
     }
     FMOD::Sound* MakeSound(const std::vector<unsigned char>& wav, FMOD_MODE mode = FMOD_LOOP_OFF)
     {
-        FMOD_CREATESOUNDEXINFO info{};
-        info.cbsize = sizeof(info);
-        info.length = static_cast<unsigned int>(wav.size());
-        FMOD::Sound* sound = nullptr;
-        EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(wav.data()), FMOD_OPENMEMORY | mode, &info, &sound), FMOD_OK);
+        FMOD::Sound* sound = SoundFromWav(system, wav, mode);
+        EXPECT_NE(sound, nullptr);
         return sound;
     }
     FMOD::Sound* Tone(double seconds = 1.0, double frequency = 440.0, FMOD_MODE mode = FMOD_LOOP_OFF)

@@ -1,6 +1,6 @@
 #pragma once
-// Test helpers: WAV images made by code, and measures of the stereo float WAV the mixer writes
-// (RMS, zero crossings, first and last sounding frame).
+// Test helpers: WAV images made by code, sounds made of them, and measures of the stereo float WAV
+// the mixer writes (RMS, zero crossings, first and last sounding frame).
 
 #include <unistd.h>
 
@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "External/FMOD/fmod.hpp"
 
 namespace wavtest
 {
@@ -71,6 +73,18 @@ inline std::vector<unsigned char> MakeWav(const std::vector<float>& samples, int
 }
 
 // A mono sine of the given frequency and amplitude.
+// A sound of the system made from a WAV image in memory; null when the system refuses it.
+inline FMOD::Sound* SoundFromWav(FMOD::System* system, const std::vector<unsigned char>& wav, FMOD_MODE mode = FMOD_LOOP_OFF)
+{
+    FMOD_CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.length = static_cast<unsigned int>(wav.size());
+    FMOD::Sound* sound = nullptr;
+    if (system->createSound(reinterpret_cast<const char*>(wav.data()), FMOD_OPENMEMORY | mode, &info, &sound) != FMOD_OK)
+        return nullptr;
+    return sound;
+}
+
 inline std::vector<float> Sine(double frequency, double amplitude, int frames, int rate = 44100)
 {
     std::vector<float> samples(static_cast<std::size_t>(frames));

@@ -2,15 +2,19 @@
 // positions as points of the view), the tilt its keys and sticks give, and the kit pieces it plays
 // through: the touch player, the controllers' element names and the motion managers' interval;
 // and a game pad (a virtual one), typing and the window's comings and goings of the window system
-// played as the phone's controller, keyboard and application activity.
+// played as the phone's controller, keyboard and application activity, the tilt let go when the
+// focus goes, and a touch screen's fingers up to their limit.
 
 #include "External/iOS/CoreMotion.h"
 #include "External/iOS/DesktopWindow.h"
+#include "External/iOS/EAGL.h"
 #include "External/iOS/GameController.h"
 #include "External/iOS/UIApplication.h"
 #include "External/iOS/UIKeyboard.h"
+#include "External/iOS/UIScreen.h"
 #include "External/iOS/UITouch.h"
 #include "External/iOS/UIView.h"
+#include "Tests/Common/Http/RunLoopPump.h"
 #include "Tests/External/iOS/IOSKitTestSupport.h"
 
 #include <SDL2/SDL.h>
@@ -148,7 +152,8 @@ TEST(DesktopTilt, KeysAndTheStickCombineWithinFullLean)
 class RecordingView : public UIView
 {
 public:
-    RecordingView() : UIView(CGRect{ { 0, 0 }, { 320, 568 } }) {}
+    // `glLayer`: a GL view, one the window shows and plays its fingers to.
+    explicit RecordingView(bool glLayer = false) : UIView(CGRect{ { 0, 0 }, { 320, 568 } }, glLayer) {}
     struct Call { int method; std::vector<CGPoint> changed; std::size_t all; };
     std::vector<Call> calls;
     void touchesBegan(void* t, void* e) override { Record(0, t, e); }
@@ -241,6 +246,20 @@ void StartTheDummyWindowSystem()
     }
 }
 
+// A virtual game pad attached to the window system and opened (its device index in `index`); a
+// child where there is none ends with status 3.
+SDL_Joystick* AttachAVirtualPad(int& index)
+{
+    index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    SDL_Joystick* stick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+    if (stick == nullptr)
+    {
+        std::fprintf(stderr, "no virtual pad: %s\n", SDL_GetError());
+        std::exit(3);
+    }
+    return stick;
+}
+
 // A pad the window system connects is an extended controller of the phone's: its buttons and sticks
 // set the elements of the same names, start presses pause, and when the window system disconnects
 // it the controller goes. The window system's video is its dummy driver (no window is made), and
@@ -257,14 +276,8 @@ void PlayAPadThroughTheWindowSystem()
             problems += std::string(what) + "\n";
     };
     StartTheDummyWindowSystem();
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-        SDL_CONTROLLER_BUTTON_MAX, 0);
-    SDL_Joystick* stick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
-    if (stick == nullptr)
-    {
-        std::fprintf(stderr, "no virtual pad: %s\n", SDL_GetError());
-        std::exit(3);
-    }
+    int index = -1;
+    SDL_Joystick* stick = AttachAVirtualPad(index);
     DesktopWindow::pumpEvents();
     check(GCController::controllers().size() == 1, "the pad connects one controller");
     GCController* controller = GCController::controllers().empty() ? nullptr : GCController::controllers()[0];
@@ -457,5 +470,126 @@ TEST(CMMotionManager, TheActiveIntervalIsTheShortestOfTheManagersWithUpdatesOn)
     fast.stopAccelerometerUpdates();
     slow.stopAccelerometerUpdates();
     EXPECT_EQ(CMMotionManager::activeAccelerometerInterval(), before);
+}
+
+// Keys and a pad's stick held when the window loses the focus are never released to it (the pad's
+// events stop while the window is away): the tilt lets go of them, and the device comes back to
+// level over its ramp instead of leaning on. In a child process, as above.
+void LoseTheFocusWhileTilting()
+{
+    StartTheDummyWindowSystem();
+    int index = -1;
+    SDL_Joystick* stick = AttachAVirtualPad(index);
+    NSOperationQueue queue;
+    CMMotionManager manager;
+    manager.setAccelerometerUpdateInterval(0.01);
+    CMAcceleration reading{ 0, -1, 0 };
+    manager.startAccelerometerUpdatesToQueue(&queue, [&](const CMAccelerometerData* data) { reading = data->acceleration; });
+    const auto key = [](bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = SDLK_RIGHT;
+        SDL_PushEvent(&event);
+    };
+    const auto focus = [](bool gained) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&event);
+    };
+    const auto leaning = [&] { return reading.x > DesktopTilt::kMaxLean - 1e-9; };
+    const auto level = [&] { return reading.x == 0 && reading.z == 0 && reading.y == -1; };
+    std::string problems;
+    const struct { const char* name; bool key, stick; } cases[] = {
+        { "a held key", true, false }, { "the pad's stick", false, true }, { "a held key and the stick", true, true } };
+    for (const auto& c : cases)
+    {
+        if (c.key)
+            key(true);
+        if (c.stick)
+            SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+        if (!PumpMainRunLoopUntil(leaning, 5.0))
+            problems += std::string(c.name) + ": the device does not lean right\n";
+        focus(false);
+        // Level within the ramp (a quarter of a second), with room for a loaded machine.
+        if (!PumpMainRunLoopUntil(level, 5.0))
+            problems += std::string(c.name) + ": still leaning " + std::to_string(reading.x) + " after the focus went\n";
+        // Let go and back in focus for the next case.
+        if (c.key)
+            key(false);
+        if (c.stick)
+            SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 0);
+        focus(true);
+        PumpMainRunLoopUntil([] { return false; }, 0.1);
+    }
+    manager.stopAccelerometerUpdates();
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    std::fputs(problems.c_str(), stderr);
+    std::exit(problems.empty() ? 0 : 1);
+}
+
+TEST(DesktopWindowActivity, LosingTheFocusLetsGoOfTheHeldKeysAndTheStick)
+{
+    EXPECT_EXIT(LoseTheFocusWhileTilting(), ::testing::ExitedWithCode(0), "");
+}
+
+// A touch screen's fingers are fingers of their own, at most sixteen down at once: a seventeenth
+// lands on nothing, and one landing after one of the sixteen lifted is a touch again. The window
+// is made when the first GL context asks for the window system's display (the dummy video gives
+// none, so the context is refused, but the window is there). In a child process, as above.
+void PlaySeventeenFingersThroughTheWindowSystem()
+{
+    StartTheDummyWindowSystem();
+    UIScreen* screen = UIScreen::mainScreen();
+    UIWindow window(screen->bounds());
+    window.setScreen(screen);
+    RecordingView view(true);
+    window.addSubview(&view);
+    window.makeKeyAndVisible();
+    EAGLContext::create(kEAGLRenderingAPIOpenGLES2);
+    if (SDL_GetWindowFromID(1) == nullptr)
+    {
+        std::fprintf(stderr, "no window was made: %s\n", SDL_GetError());
+        std::exit(2);
+    }
+    const auto finger = [](Uint32 type, int id) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.touchId = 1;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = 0.04f + 0.05f * float(id);
+        event.tfinger.y = 0.5f;
+        SDL_PushEvent(&event);
+    };
+    std::string problems;
+    const auto expect = [&](std::size_t began, std::size_t down, const char* when) {
+        std::size_t landed = 0, all = 0;
+        for (const RecordingView::Call& call : view.calls)
+            if (call.method == 0)
+            {
+                landed += call.changed.size();
+                all = call.all;
+            }
+        if (landed != began || all != down)
+            problems += std::string(when) + ": " + std::to_string(landed) + " landed and " + std::to_string(all) +
+                " down where " + std::to_string(began) + " and " + std::to_string(down) + "\n";
+    };
+    for (int id = 0; id < 17; ++id)
+        finger(SDL_FINGERDOWN, id);
+    DesktopWindow::pumpEvents();
+    expect(16, 16, "seventeen fingers down");
+    finger(SDL_FINGERUP, 0);
+    finger(SDL_FINGERDOWN, 17);
+    DesktopWindow::pumpEvents();
+    expect(17, 16, "one lifted and another down");
+    std::fputs(problems.c_str(), stderr);
+    std::exit(problems.empty() ? 0 : 1);
+}
+
+TEST(DesktopWindowFingers, SixteenFingersAtMostAreDown)
+{
+    EXPECT_EXIT(PlaySeventeenFingersThroughTheWindowSystem(), ::testing::ExitedWithCode(0), "");
 }
 }  // namespace

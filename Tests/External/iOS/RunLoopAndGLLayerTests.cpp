@@ -6,7 +6,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -325,4 +332,102 @@ TEST(GLLayerDeathTest, ContextsLeftToTheProcessEndStillLeaveTheirLayers)
             std::_Exit(EAGLContext::driverContextsLeftCount() == 2 ? 0 : 8);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Without a clock of a test's, the loop's clock is the real one counted from the process's start
+// (the machine's uptime would put every script time of a real-time run in the past), and a timer
+// on it fires after its delay.
+TEST(RunLoopClock, TheRealClockCountsFromTheProcessStart)
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    loop.resetForTesting();
+    loop.setClockForTesting(nullptr, nullptr);
+    // The process's age: its start in clock ticks since the boot (field 22 of its status line).
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t afterName = line.rfind(')');
+    ASSERT_NE(afterName, std::string::npos) << line;
+    std::istringstream fields(line.substr(afterName + 2));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field; ++i)
+    {
+    }
+    unsigned long long startTicks = 0;
+    ASSERT_TRUE(fields >> startTicks) << line;
+    timespec monotonic;
+    clock_gettime(CLOCK_MONOTONIC, &monotonic);
+    const double age = double(monotonic.tv_sec) + double(monotonic.tv_nsec) * 1e-9 - double(startTicks) / double(sysconf(_SC_CLK_TCK));
+    EXPECT_NEAR(loop.now(), age, 1.0);
+
+    bool fired = false;
+    const double before = loop.now();
+    loop.performAfterDelay(0.05, [&] { fired = true; }, { NSRunLoopCommonModes });
+    const auto start = std::chrono::steady_clock::now();
+    loop.runInMode(NSDefaultRunLoopMode, 2.0, false);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(fired);
+    EXPECT_GE(loop.now() - before, 0.05);
+    EXPECT_GE(waited, 0.04);
+    EXPECT_LT(waited, 1.5);
+    loop.resetForTesting();
+}
+
+namespace
+{
+// What each headless present did with the driver's fences: the present's number, the fence, and
+// whether it was made or waited for.
+struct FenceCall
+{
+    int present;
+    const void* fence;
+    bool waited;
+};
+std::vector<FenceCall> g_FenceCalls;
+int g_Present = 0;
+}
+
+// The overlap with the driver that the pacing is for: present N waits for the frame of present
+// N - 2 (the oldest in flight), never for its own or the one just before, so the driver draws one
+// frame while the main thread makes the next.
+TEST(GLLayer, AHeadlessPresentWaitsForTheFrameTwoBeforeIt)
+{
+    std::unique_ptr<EAGLContext> context = EAGLContext::create(kEAGLRenderingAPIOpenGLES2);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(EAGLContext::setCurrentContext(context.get()));
+    CAEAGLLayer layer;
+    layer.setBounds(CGRect{ {}, { 64, 64 } });
+    LayerTarget target;
+    ASSERT_TRUE(target.Attach(*context, layer));
+    g_FenceCalls.clear();
+    EAGLContext::setFenceObserverForTesting(
+        [](const void* fence, bool waited) { g_FenceCalls.push_back({ g_Present, fence, waited }); });
+    const int kPresents = 6;
+    for (g_Present = 1; g_Present <= kPresents; ++g_Present)
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER)) << "present " << g_Present;
+    }
+    EAGLContext::setFenceObserverForTesting(nullptr);
+    if (g_FenceCalls.empty())
+        GTEST_SKIP() << "the driver has no fences";
+
+    // Each present makes one fence, then waits for the one made two presents before.
+    std::vector<const void*> made(kPresents + 1, nullptr);
+    std::vector<int> waitsOf(kPresents + 1, 0);
+    for (const FenceCall& call : g_FenceCalls)
+    {
+        if (!call.waited)
+        {
+            EXPECT_EQ(made[std::size_t(call.present)], nullptr) << "present " << call.present << " made two fences";
+            made[std::size_t(call.present)] = call.fence;
+            continue;
+        }
+        ++waitsOf[std::size_t(call.present)];
+        EXPECT_NE(made[std::size_t(call.present)], nullptr) << "present " << call.present << " waited before making its own";
+        ASSERT_GT(call.present, 2) << "the first two presents wait for nothing";
+        EXPECT_EQ(call.fence, made[std::size_t(call.present - 2)]) << "present " << call.present;
+    }
+    for (int present = 1; present <= kPresents; ++present)
+        EXPECT_EQ(waitsOf[std::size_t(present)], present > 2 ? 1 : 0) << "present " << present;
 }

@@ -350,6 +350,42 @@ namespace GameTests
             }
         }
 
+        // A save file that cannot be written (the disk full) fails at every save: each run of
+        // failures is said once, by the file's writer and by the manager, the progress stays in
+        // memory, and the first save that works says so once.
+        [Test]
+        public void ARunOfFailedSavesIsLoggedOnceAndItsEndOnce()
+        {
+            AchievementManager manager = Make();
+            string path = AchievementManager.SavePath();
+            string blocker = path + AtomicFile.TemporarySuffix;
+            const string failed = "The achievements could not be saved to ";
+            for (int run = 0; run < 2; ++run)
+            {
+                System.IO.Directory.CreateDirectory(blocker);
+                using (GameLogLines log = new GameLogLines())
+                {
+                    for (int i = 1; i <= 3; ++i)
+                    {
+                        manager.crushedGroceries.progress = 10 * run + i;
+                        manager.Save();
+                    }
+                    Assert.AreEqual(1, log.Count(failed + path), log.Joined);
+                    Assert.AreEqual(1, log.Count("Could not write " + path), log.Joined);
+                    Assert.AreEqual(2, log.lines.Count, log.Joined);
+                }
+                System.IO.Directory.Delete(blocker);
+                using (GameLogLines log = new GameLogLines())
+                {
+                    manager.Save();
+                    manager.crushedGroceries.progress = 10 * run + 5;
+                    manager.Save();
+                    Assert.AreEqual(new[] { "Writing " + path + " works again" }, log.lines.ToArray());
+                }
+                Assert.AreEqual(10 * run + 5, Stored().GetInt("crushed_groceries" + Achievement.ProgressSuffix));
+            }
+        }
+
         [Test]
         public void TheServiceReportLeavesHiddenIncompleteOnesOut()
         {

@@ -83,6 +83,11 @@ namespace GameTests
         // its own, a fitted trigger box.
         PlainSpriteControl Control(string name, float w, float h, bool ownCollider = false)
         {
+            return Control<PlainSpriteControl>(name, w, h, ownCollider);
+        }
+
+        T Control<T>(string name, float w, float h, bool ownCollider = false) where T : UISpriteControl
+        {
             GameObject go = new GameObject(name);
             made.Add(go);
             go.SetActive(false);
@@ -91,7 +96,7 @@ namespace GameTests
                 BoxCollider own = go.AddComponent<BoxCollider>();
                 own.size = new Vector3(3, 3, 3);
             }
-            PlainSpriteControl c = go.AddComponent<PlainSpriteControl>();
+            T c = go.AddComponent<T>();
             c.anchor = SpriteRoot.ANCHOR_POINT.MID_CENTER;
             c.width = w;
             c.height = h;
@@ -170,6 +175,48 @@ namespace GameTests
             Assert.AreEqual(Vector3.zero, Box(c).size);
             c.Hide(false);
             Assert.AreEqual(before, Box(c).size);
+        }
+
+        // Asked for a collider again, a control fits the box it has: a started push button (which
+        // made its box at its start, and was asked once more by Control), a sprite control, a 3-D
+        // control; a collider of another kind
+        // added after the wake-up is left alone. The engine takes one collider per object, and
+        // nothing is logged.
+        [Test]
+        public void ACreateColliderOnAControlWithABoxFitsThatBox()
+        {
+            UIPushButton push = Control<UIPushButton>("push", 6, 4);
+            PlainSpriteControl sprite = Control("sprite", 2, 2);
+            PlainControl3D three = new GameObject("three").AddComponent<PlainControl3D>();
+            made.Add(three.gameObject);
+            three.CreateCollider();
+            Box(three).size = new Vector3(5, 5, 5);
+            using (LogRecorder log = new LogRecorder())
+            {
+                Box(push).size = Vector3.one;
+                push.CreateCollider();
+                Box(sprite).isTrigger = false;
+                sprite.CreateCollider();
+                three.CreateCollider();
+                Assert.AreEqual(0, log.Count(LogType.Error) + log.Count(LogType.Exception), string.Join("\n", log.lines.ToArray()));
+            }
+            Assert.AreEqual(1, push.gameObject.GetComponents<Collider>().Length);
+            Assert.AreEqual(new Vector3(6, 4, UISpriteControl.ColliderDepth), Box(push).size, "fitted to the quad again");
+            Assert.AreEqual(1, sprite.gameObject.GetComponents<Collider>().Length);
+            Assert.IsTrue(Box(sprite).isTrigger);
+            Assert.AreEqual(1, three.gameObject.GetComponents<Collider>().Length);
+            Assert.AreEqual(new Vector3(5, 5, 5), Box(three).size, "a 3-D box only grows");
+
+            PlainSpriteControl later = Control("later", 2, 2);
+            Object.DestroyImmediate(later.GetComponent<Collider>());
+            later.gameObject.AddComponent<SphereCollider>().radius = 7f;
+            using (LogRecorder log = new LogRecorder())
+            {
+                later.CreateCollider();
+                Assert.AreEqual(0, log.Count(LogType.Error) + log.Count(LogType.Exception));
+            }
+            Assert.AreEqual(1, later.gameObject.GetComponents<Collider>().Length);
+            Assert.AreEqual(7f, ((SphereCollider)later.GetComponent<Collider>()).radius);
         }
 
         [Test]

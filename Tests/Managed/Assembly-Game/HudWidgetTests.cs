@@ -58,6 +58,12 @@ namespace GameTests
             Assert.IsFalse(down.ascending);
             Assert.AreEqual(2, down.GetStars());
             CollectionAssert.AreEqual(new[] { 1f, 1f, 0f }, Fills(down));
+            // Rising thresholds between whole seconds: the fills read the same whole seconds the
+            // rating reads, so the bars full are the stars earned.
+            HudStars between = Clock(1.5f, 4.5f, 9.5f, 9.7f);
+            Assert.AreEqual(2, between.GetStars());
+            float[] fills = Fills(between);
+            Assert.AreEqual(2, System.Array.FindAll(fills, f => f >= 1f).Length, "9.7 s reads as 9 s");
             HudStars up = Clock(10, 20, 30, 0f);
             Assert.IsTrue(up.ascending);
             foreach (float t in new[] { 0f, 5f, 25f, 300f })

@@ -407,6 +407,43 @@ namespace GameTests
             Assert.AreEqual(20, Reopen().GetInt("coins"));
         }
 
+        // Each file's run of failed writes is logged once, and its end once; another file's run is
+        // its own.
+        [Test]
+        public void ARunOfFailedWritesIsLoggedOnceAndItsEndOnce()
+        {
+            string other = folder.File("other.dat");
+            using (GameLogLines log = new GameLogLines())
+            {
+                Directory.CreateDirectory(file + AtomicFile.TemporarySuffix);
+                Directory.CreateDirectory(other + AtomicFile.TemporarySuffix);
+                for (int i = 0; i < 3; ++i)
+                {
+                    Assert.IsFalse(AtomicFile.WriteAllText(file, "a" + i));
+                    Assert.IsFalse(AtomicFile.WriteAllText(other, "b" + i));
+                }
+                Assert.AreEqual(1, log.Count("Could not write " + file + ":"), log.Joined);
+                Assert.AreEqual(1, log.Count("Could not write " + other + ":"), log.Joined);
+                Assert.AreEqual(2, log.lines.Count, log.Joined);
+
+                Directory.Delete(file + AtomicFile.TemporarySuffix);
+                Assert.IsTrue(AtomicFile.WriteAllText(file, "a"));
+                Assert.IsTrue(AtomicFile.WriteAllText(file, "aa"));
+                Assert.IsFalse(AtomicFile.WriteAllText(other, "b"));
+                Assert.AreEqual(1, log.Count("Writing " + file + " works again"), log.Joined);
+                Assert.AreEqual(3, log.lines.Count, log.Joined);
+                Assert.AreEqual(LogType.Log, log.types[2]);
+
+                // A new run of failures is said again.
+                Directory.CreateDirectory(file + AtomicFile.TemporarySuffix);
+                Assert.IsFalse(AtomicFile.WriteAllText(file, "aaa"));
+                Assert.AreEqual(2, log.Count("Could not write " + file + ":"), log.Joined);
+                Directory.Delete(file + AtomicFile.TemporarySuffix);
+                Directory.Delete(other + AtomicFile.TemporarySuffix);
+            }
+            Assert.AreEqual("aa", File.ReadAllText(file));
+        }
+
         // A save of what the file already holds leaves it alone (no replacement, no flush); any
         // difference on the disk, a removed file included, is still written.
         [Test]
@@ -474,6 +511,42 @@ namespace GameTests
             Assert.IsFalse(File.Exists(file), "the document's own file is not written");
             KeyValueFile copy = new KeyValueFile(folder.File("save" + KeyValueFile.CopySuffix));
             Assert.AreEqual("copy me", copy.GetString("name"));
+        }
+
+        // A file whose only damage is one of these: the first save keeps the file as read beside
+        // it; a whole file leaves no copy.
+        static readonly string[][] SingleDamages =
+        {
+            new[] { "a number of the wrong form", "coins<:>12x<:>System.Int32" },
+            new[] { "a boolean of the wrong form", "music<:>yes<:>System.Boolean" },
+            new[] { "a piece without three fields", "coins<:>12" },
+            new[] { "a key stored twice", "coins<:>1<:>System.Int32<;>coins<:>2<:>System.Int32" },
+            new[] { "no damage", "coins<:>12<:>System.Int32" },
+        };
+
+        [Test]
+        public void ADamageAloneKeepsTheFileAsReadAtTheFirstSave()
+        {
+            string unread = file + KeyValueFile.UnreadCopySuffix;
+            foreach (string[] row in SingleDamages)
+            {
+                File.WriteAllText(file, row[1]);
+                if (File.Exists(unread))
+                    File.Delete(unread);
+                KeyValueFile doc;
+                using (new GameLogLines())
+                    doc = Reopen();
+                doc.SetInt("gems", 5);
+                Assert.IsTrue(doc.Save(false), row[0]);
+                if (row[0] == "no damage")
+                    Assert.IsFalse(File.Exists(unread), row[0]);
+                else
+                {
+                    Assert.IsTrue(File.Exists(unread), row[0] + ": the file as read is not kept");
+                    Assert.AreEqual(row[1], File.ReadAllText(unread), row[0]);
+                }
+                Assert.AreEqual(5, Reopen().GetInt("gems"), row[0]);
+            }
         }
     }
 }

@@ -193,6 +193,32 @@ namespace GameTests
             Assert.AreEqual(0.45f, row.scoreLabelB.characterSize, 1e-3f);
         }
 
+        // A row whose prefab brings no own action (as the bagging board's rows) gives its texts the
+        // room up to its action button, and its score shows at its size.
+        [Test]
+        public void ARowWithoutAnOwnActionMeasuresUpToItsActionButtonAndShowsItsScore()
+        {
+            rowTemplate.GetComponent<LeaderboardList>().ownActionPrefab = null;
+            GameObject plate = Quad("ActionPlate", 1);
+            plate.transform.parent = rowTemplate.GetComponent<LeaderboardList>().actionAnchor;
+            plate.transform.localPosition = Vector3.zero;
+            LeaderboardList row = NewRow();
+            Assert.IsNull(row.ownAction);
+            float actionAt = row.actionAnchor.localPosition.x;
+            float nameLeft = row.transform.InverseTransformPoint(GameUtil.GetRendererBounds(row.nameLabel.gameObject).min).x;
+            Assert.LessOrEqual(row.textWidth, actionAt - nameLeft - row.textMargin + 1e-3f, "the room ends at the action");
+            Assert.Greater(row.textWidth, actionAt - 0.5f - nameLeft - row.textMargin - 1e-3f);
+            row.SetFriend(F("FIXED_ENTRY_KEY", 0, true, 1200, placeholder: true));
+            Assert.AreEqual("1,200", row.scoreLabelA.Text);
+            Assert.AreEqual(1.0f, row.scoreLabelA.characterSize, 1e-4f, "the score keeps its size");
+
+            // Without an action button to measure to, the room is not measured and texts keep their size.
+            rowTemplate.GetComponent<LeaderboardList>().actionAnchor = null;
+            LeaderboardList bare = NewRow();
+            bare.SetFriend(F("FIXED_ENTRY_KEY", 0, true, 1200, placeholder: true));
+            Assert.AreEqual(1.0f, bare.scoreLabelA.characterSize, 1e-4f);
+        }
+
         [Test]
         public void AMissingMarkerIsLoggedOnceAndThePositionsStay()
         {

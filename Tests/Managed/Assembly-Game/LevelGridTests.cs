@@ -184,6 +184,42 @@ namespace GameTests
             Assert.AreEqual(0, Count(grid.models));
         }
 
+        // The percentage comes in with its frame, the backdrop's slider: it keeps its place on the
+        // slider all the way in, ends where it stands on its own, and is back there, under its own
+        // parent, once the grid is taken down with its backdrop.
+        [Test]
+        public void ThePercentageComesInOnTheBackdropsSliderAndGoesBackWhenTheGridLeaves()
+        {
+            GameObject backdrop = Make("backdrop");
+            ProgressBar strips = backdrop.AddComponent<ProgressBar>();
+            strips.slider = Child(backdrop, "slider", new Vector3(-20f, 5f, 0f));
+            GameObject home = Make("percentage home");
+            home.transform.position = new Vector3(1f, 2f, 0f);
+            Transform text = grid.progressText.transform;
+            text.parent = home.transform;
+            text.localPosition = new Vector3(0f, 3f, -0.1f);
+            Vector3 standing = text.position;
+            LevelPack pack = Pack(86, 5, 5);
+            pack.backdropPrefab = backdrop;
+            Enter(pack);
+            Transform slider = grid.backdropStrips.slider.transform;
+            Vector3 onSlider = text.position - slider.position;
+            Assert.Less(text.position.x, standing.x - 19f, "it starts out with the slider");
+            for (int frame = 0; frame < 20; ++frame)
+            {
+                Frames(1);
+                AssertNear(slider.position + onSlider, text.position, 1e-4f, "frame " + frame);
+            }
+            AssertNear(standing, text.position, 1e-3f, "arrived where it stands");
+            flow.StopAllCoroutines();
+            IEnumerator leaving = grid.Leave(GameState.MainMenu);
+            while (leaving.MoveNext())
+                Frames(1);
+            Frames(1);
+            Assert.AreSame(home.transform, text.parent);
+            AssertNear(standing, text.position, 1e-4f, "back in its place without a backdrop");
+        }
+
         [Test]
         public void ComingBackFromPlayTheStartRoutineOpensTheGateAndEnterDoesNot()
         {

@@ -235,6 +235,28 @@ namespace GameTests
             Assert.IsNull(mode.failedRule);
         }
 
+        // A clock's thresholds are times a faster finish beats: its stars are its own rating, so
+        // the quickest finish passes with three and the slowest still earns its one.
+        [Test]
+        public void AClockLevelCountsTheStarsItsClockRatesAndNeverFailsForWantOfOne()
+        {
+            HudStars clock = Keep(new GameObject("Clock")).AddComponent<HudStars>();
+            clock.threshold1 = 30; clock.threshold2 = 20; clock.threshold3 = 12;
+            clock.ascending = false;
+            mode.objective = clock;
+            mode.rules = new GameRule[0];
+            foreach (float seconds in new[] { 4.5f, 17f, 45f })
+            {
+                clock.value = seconds;
+                mode.passed = true;
+                Assert.AreEqual(clock.GetStars(), mode.CountStars(), seconds + " s");
+                mode.CheckRules(true);
+                Assert.IsTrue(mode.passed, seconds + " s");
+            }
+            clock.value = 4.5f;
+            Assert.AreEqual(3, mode.CountStars());
+        }
+
         [Test]
         public void TriggerActionsFinishTheBagOrEndPlay()
         {

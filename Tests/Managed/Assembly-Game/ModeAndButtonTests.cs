@@ -190,6 +190,74 @@ namespace GameTests
             }
         }
 
+        // The timed achievement of the grocery-count goal (goal kind 5) runs while mode B plays,
+        // starts over at every crushed or lost grocery and is earned once a run lasts its length.
+        [Test]
+        public void ModeBTimesItsGroceryGoalAndStartsTheRunOverAtACrushOrALoss()
+        {
+            TemporaryFolder folder = new TemporaryFolder();
+            GameFiles.SetDataFolder(folder.path);
+            float savedDuration = 60f;
+            System.Action<Achievement> savedChanged = null;
+            List<string> reported = new List<string>();
+            Tracking.ResetForTests();
+            try
+            {
+                AchievementManager manager = AchievementManager.instance;
+                if (manager == null)
+                    manager = Keep(new GameObject("Achievements")).AddComponent<AchievementManager>();
+                AchievementTimed timed = manager.quickHands;
+                savedChanged = manager.progressChanged;
+                manager.progressChanged = a => reported.Add(a.id);
+                savedDuration = timed.duration;
+                timed.duration = 0.5f;
+                timed.progress = 0;
+                timed.Stop();
+                System.Action<int> play = goalKind =>
+                {
+                    GameModeB b = Mode<GameModeB>();
+                    b.goalKind = goalKind;
+                    trigger.items.Add(MakeGrocery(1, 0, 0).gameObject);
+                    Frames(2);
+                    b.StartCoroutine(b.PlayRoutine());
+                    Frames(6);
+                };
+                play(5);
+                Assert.IsTrue(timed.running, "play starts the run");
+                Assert.Greater(timed.elapsed, 0.05f, "and it grows while playing");
+                QOB_Grocery crushed = MakeGrocery(2, 0, 0), lost = MakeGrocery(3, 0, 0);
+                EventDispatcher.Raise(new GroceryCrushedEvent(crushed.record));
+                Assert.AreEqual(0.0f, timed.elapsed, "a crush starts the run over");
+                Frames(6);
+                Assert.Greater(timed.elapsed, 0.05f);
+                EventDispatcher.Raise(new GroceryLostEvent(lost.record));
+                Assert.AreEqual(0.0f, timed.elapsed, "so does a loss");
+                Assert.IsFalse(timed.IsComplete());
+                Frames(40);
+                Assert.IsTrue(timed.IsComplete(), "a run of its length earns it");
+                CollectionAssert.Contains(reported, manager.quickHands.id, "and reported");
+                Assert.IsFalse(timed.running);
+
+                // Another goal kind neither starts it nor starts it over.
+                timed.progress = 0;
+                play(1);
+                Assert.IsFalse(timed.running);
+            }
+            finally
+            {
+                if (AchievementManager.instance != null)
+                {
+                    AchievementManager.instance.progressChanged = savedChanged;
+                    AchievementManager.instance.quickHands.duration = savedDuration;
+                    AchievementManager.instance.quickHands.progress = 0;
+                    AchievementManager.instance.quickHands.Stop();
+                }
+                GameFiles.SetDataFolder(null);
+                folder.Dispose();
+                Tracking.ResetForTests();
+            }
+        }
+
         [Test]
         public void ModeBFailsOnTheBagPastItsLimit()
         {

@@ -374,4 +374,68 @@ namespace GameTests
             Assert.IsTrue(slide.icon != null && slide.icon != first);
         }
     }
+
+    // The rating prompt: its first button rates the game, its second asks again later, and each
+    // answer is logged with what it was and why the prompt came.
+    [TestFixture]
+    public class RatingPromptTests : PopupFixture
+    {
+        GameConfig config;
+
+        [SetUp]
+        public void DueAfterLongPlay()
+        {
+            config = GameRoot.get_GameConfig();
+            config.ClearSavedProgress();
+            Tracking.ResetForTests();
+            Tracking.sessionStart = Tracking.Now();
+            for (int i = 0; i < 10; ++i)
+                config.AddSession(3600.0f);
+        }
+
+        [TearDown]
+        public void ForgetAnswers()
+        {
+            config.ClearSavedProgress();
+            Tracking.ResetForTests();
+        }
+
+        // The prompt shown, answered by its first or second button: the answer logged, among the
+        // events not sent yet.
+        TrackedEvent Answer(bool first)
+        {
+            Assert.IsTrue(RatingManager.MaybePrompt(true, false, false, null));
+            Popup prompt = Shown(PopupKind.Picture);
+            Settle();
+            Assert.AreEqual(TextTable.Lookup(RatingManager.RateButtonKey), prompt.firstButton.Text);
+            Assert.AreEqual(TextTable.Lookup(RatingManager.LaterButtonKey), prompt.secondButton.Text);
+            Tracking.ResetForTests();
+            if (first)
+                prompt.PressFirstButton();
+            else
+                prompt.PressSecondButton();
+            TrackedEvent answer = null;
+            foreach (TrackedEvent e in Tracking.Queued())
+                if (answer == null && e.eventName.StartsWith(Tracking.RatingPrefix))
+                    answer = e;
+            Settle();
+            Assert.IsNotNull(answer, "the answer is logged");
+            return answer;
+        }
+
+        [Test]
+        public void TheFirstButtonRatesAndTheSecondAsksLater()
+        {
+            TrackedEvent rated = Answer(true);
+            Assert.AreEqual((int)RatingChoice.Rated, config.GetRatingCount());
+            Assert.AreEqual(Tracking.RatingPrefix + Tracking.ratingSourceNames[0], rated.eventName, "logged as a rating");
+            Assert.AreEqual(Tracking.ratingChoiceNames[0], rated.eventParameters[Tracking.KeyRatingChoice], "asked for the sessions played");
+
+            config.SetRatingCount((int)RatingChoice.NoAnswer);
+            config.ResetRatingState(0.0f, 0, 1);
+            TrackedEvent later = Answer(false);
+            Assert.AreEqual((int)RatingChoice.Later, config.GetRatingCount());
+            Assert.AreEqual(Tracking.RatingPrefix + Tracking.ratingSourceNames[1], later.eventName, "logged as a later answer");
+        }
+    }
 }

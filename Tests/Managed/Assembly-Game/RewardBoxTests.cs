@@ -79,6 +79,40 @@ namespace GameTests
             AssertNear(Vector3.one * 4f, box.prizeObject.transform.localScale, 1e-3f, "the prize grew");
         }
 
+        // The opened box's body lies wholly between the buttons' top and the picture's foot: moved
+        // clear of either edge, and made smaller when the gap is lower than its lines.
+        [Test]
+        public void TheOpenedBodyLiesClearOfTheButtonsAndThePicture()
+        {
+            PopupWide box = ShowBox(1);
+            Settle();
+            // A body drawn in the block font, so that it has a height to place.
+            TextTableFixture.ListResources();
+            SpriteText body = BlockFont.NewText(made, Resources.Load(TextTableFixture.FontMaterialPath) as Material);
+            body.SetTextureSize(BlockFont.TextureWidth, BlockFont.TextureHeight);
+            body.fontDefinition = PopupFixture.BlockDefinition;
+            body.transform.parent = box.transform;
+            body.Text = "LEVEL 2 IS OPEN";
+            box.bodyText = body;
+            Renderer drawn = box.bodyText.GetComponent<Renderer>();
+            float height = drawn.bounds.size.y, size = box.bodyText.characterSize;
+            Assert.Greater(height, 0f);
+            float low = 0f, high = height + 1f;
+            box.PlaceBody(low, high, high);
+            Assert.LessOrEqual(drawn.bounds.max.y, high - PopupWide.BodyClearance + 1e-3f, "clear of the picture");
+            Assert.GreaterOrEqual(drawn.bounds.min.y, low + PopupWide.BodyClearance - 1e-3f);
+            Assert.AreEqual(size, box.bodyText.characterSize, "room enough: its own size");
+            box.PlaceBody(low, high, low);
+            Assert.GreaterOrEqual(drawn.bounds.min.y, low + PopupWide.BodyClearance - 1e-3f, "clear of the buttons");
+
+            high = low + 2f * PopupWide.BodyClearance + height * 0.6f;
+            box.PlaceBody(low, high, (low + high) / 2f);
+            Assert.Less(box.bodyText.characterSize, size, "smaller for a low gap");
+            Assert.LessOrEqual(drawn.bounds.max.y, high - PopupWide.BodyClearance + 1e-3f);
+            Assert.GreaterOrEqual(drawn.bounds.min.y, low + PopupWide.BodyClearance - 1e-3f);
+
+        }
+
         [Test]
         public void ALidWithoutTravelIsLoggedAndOpensOnTheFirstMove()
         {

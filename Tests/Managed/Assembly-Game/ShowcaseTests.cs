@@ -81,8 +81,9 @@ namespace GameTests
             Assert.AreEqual(showcase.critterHidden, showcase.critter.transform.localPosition, "a fresh critter out of view");
         }
 
-        // The menu plays without a game mode: a burst leaves no broken replacement behind, so
-        // round after round the scene holds the same objects.
+        // The menu idles for as long as the player leaves it, without a game mode: each round's
+        // burst piece goes when the next round starts, so at the end of every round the scene
+        // holds the same objects.
         [Test]
         public void BurstsWithoutAGameModeLeaveNothingBehind()
         {
@@ -105,6 +106,55 @@ namespace GameTests
             }
             Assert.AreEqual(counts[0], counts[1], "the second burst adds nothing");
             Assert.AreEqual(counts[0], counts[2], "nor does the third");
+        }
+
+        // The burst leaves a broken piece where the critter stood (on the menu no game mode is
+        // running): it stays with the showcase, and when the menu hides the showcase it goes
+        // down with the critter's way out and is gone, instead of staying in the scene behind
+        // the screens that follow.
+        [Test]
+        public void TheBurstsBrokenPieceLeavesWithTheShowcasesHiding()
+        {
+            GroceryShowcase showcase = MakeShowcase();
+            QOB_Grocery brokenTemplate = MakeGrocery(4, 0, 0);
+            Keep(brokenTemplate.gameObject);
+            brokenTemplate.transform.position = new Vector3(-300, 0, 0);
+            brokenTemplate.name = "BrokenTemplate";
+            showcase.critterPrefab.GetComponent<QOB_Fragility>().brokenPrefab = brokenTemplate.gameObject;
+            GameFlow flow = GameRoot.get_GameFlow();
+            GameModeBase running = flow.gameMode;
+            flow.gameMode = null;
+            try
+            {
+                showcase.Show();
+                FramesUntil(() => showcase.critter != null, 60 * 7);
+                FramesUntil(() => showcase.critter == null, 60 * 25);
+                List<QOB_Grocery> pieces = BrokenPieces(brokenTemplate);
+                Assert.AreEqual(1, pieces.Count, "the burst left its piece");
+                Assert.AreSame(showcase.transform, pieces[0].transform.parent, "the piece is the showcase's");
+                float y = pieces[0].transform.localPosition.y;
+                showcase.Hide();
+                Frames(30);
+                Assert.Less(pieces[0].transform.localPosition.y, y - 4.0f, "the piece goes down with the critter's way out");
+                Frames(45);
+                Assert.AreEqual(0, BrokenPieces(brokenTemplate).Count, "no piece stays after the hiding");
+            }
+            finally
+            {
+                flow.gameMode = running;
+            }
+        }
+
+        static List<QOB_Grocery> BrokenPieces(QOB_Grocery template)
+        {
+            List<QOB_Grocery> found = new List<QOB_Grocery>();
+            foreach (Object o in Object.FindObjectsOfType(typeof(QOB_Grocery)))
+            {
+                QOB_Grocery g = o as QOB_Grocery;
+                if (g != null && g != template && g.record.crushed && !(g is QOB_Critter))
+                    found.Add(g);
+            }
+            return found;
         }
 
         // A scene names the actors by resource path: a listed prefab is loaded, one that is not is

@@ -230,6 +230,46 @@ namespace GameTests
             Assert.IsFalse(sounds.ambienceSource.isPlaying);
         }
 
+        // Restarting a bagging level loads its scene again under the same sound manager: the new
+        // mode's set-up finds the loop of the last one still playing and holds it, so one loop
+        // plays, at the mode's volume, and it ends once both holders let go.
+        [Test]
+        public void ABaggingLevelPlayedAgainKeepsOneAmbienceLoop()
+        {
+            int[] handles = new int[2];
+            for (int play = 0; play < 2; ++play)
+            {
+                GameObject level = new GameObject("Bagging level " + play);
+                try
+                {
+                    BaggingAssets assets = level.AddComponent<BaggingAssets>();
+                    assets.ambienceClip = clip;
+                    assets.musicClips = new AudioClip[] { other };
+                    TestBagging mode = level.AddComponent<TestBagging>();
+                    mode.SpawnLevelObjects();
+                    handles[play] = mode.ambienceHandle;
+                    if (mode.levelObjects != null)
+                        Object.DestroyImmediate(mode.levelObjects);
+                }
+                finally
+                {
+                    Object.DestroyImmediate(level);
+                }
+                EngineProbe.RunFrames(1, 1.0f / 60.0f);
+                Assert.AreEqual(1, sounds.CountPlaying(clip), "play " + (play + 1));
+            }
+            Assert.AreNotEqual(-1, handles[0]);
+            Assert.AreEqual(handles[0], handles[1], "the second play holds the first one's loop");
+            foreach (SoundSlot slot in sounds.effectSlots)
+                if (slot.source.clip == clip && slot.source.isPlaying)
+                    Assert.AreEqual(0.4f, slot.source.volume, 1e-6f);
+            sounds.StopSource(handles[0]);
+            Assert.AreEqual(1, sounds.CountPlaying(clip), "one holder left");
+            sounds.StopSource(handles[1]);
+            Assert.AreEqual(0, sounds.CountPlaying(clip));
+            sounds.StopMusic(0.0f);
+        }
+
         [Test]
         public void WithSoundOffNothingStarts()
         {

@@ -434,6 +434,40 @@ namespace GameTests
             Assert.IsTrue(b.IsRegistered(s));
         }
 
+        // A batcher gives back only slots of its own: another batcher's sprite, or its slot, changes
+        // neither batcher, and this batcher's next registration still takes a slot of its own.
+        [Test]
+        public void ASpriteOfAnotherBatcherIsLeftAsItIs()
+        {
+            SpriteBatcher a = Batcher(2);
+            a.Initialize();
+            SpriteBatcher b = Batcher(2);
+            b.Initialize();
+            StaticSprite held = Sprite(a, "held", Vector3.zero);
+            var mesh = (SpriteBatchedMesh)held.Geometry;
+            Vector3[] quad = new Vector3[4];
+            System.Array.Copy(a.Vertices, 4 * mesh.slotIndex, quad, 0, 4);
+            Assert.AreNotEqual(Vector3.zero, quad[0]);
+
+            b.UnregisterSprite(held);
+            b.ReleaseSlot(mesh);
+            Assert.AreSame(mesh, held.Geometry);
+            Assert.AreSame(a, held.batcher);
+            Assert.IsTrue(held.Registered);
+            Assert.AreSame(held, mesh.sprite);
+            Assert.IsTrue(a.IsRegistered(held));
+            for (int i = 0; i < 4; ++i)
+                Assert.AreEqual(quad[i], a.Vertices[4 * mesh.slotIndex + i], "the quad still drawn in its own batcher");
+            Assert.AreSame(held.transform, a.Bones[mesh.slotIndex]);
+
+            StaticSprite next = Sprite(b, "next", Vector3.zero);
+            var taken = (SpriteBatchedMesh)next.Geometry;
+            Assert.AreSame(b, taken.batcher, "a slot of b, not the one a holds");
+            Assert.AreSame(taken, b.GetSlotMesh(1));
+            Assert.AreSame(mesh, held.Geometry);
+            CollectionAssert.IsEmpty(logged);
+        }
+
         [Test]
         public void SpawnedClonesRegisterTheirSprite()
         {

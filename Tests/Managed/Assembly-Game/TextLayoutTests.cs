@@ -185,5 +185,28 @@ namespace GameTests
             }
             Assert.AreEqual("AB", t.DisplayText);
         }
+
+        // The block font with a second, positive pair: 'C' after 'B' 2 further on (advance 5).
+        static readonly string KernedBothWays = BlockFont.Definition.Replace("kernings count=1\n",
+            "kernings count=2\nkerning first=66 second=67 amount=2\n");
+
+        // The wrap measures every character by its kerned advance: a line that kerning of either sign
+        // makes exactly as wide as the width stays whole, and one that positive kerning takes past
+        // the width wraps (the blank after the kerned word becomes the line feed, or a word alone
+        // breaks before its first character that does not fit).
+        [TestCase("AV AV", 21f, "AV AV", "", TestName = "negative kerning: a line that exactly fills the width stays whole")]
+        [TestCase("BC BC", 27f, "BC BC", "", TestName = "positive kerning: a line that exactly fills the width stays whole")]
+        [TestCase("BC BC", 25f, "BC|BC", "(2,0)", TestName = "positive kerning past the width: the blank becomes the line feed")]
+        [TestCase("BCBC", 22f, "BCB|C", "(3,1)", TestName = "positive kerning past the width: a word alone breaks")]
+        public void TheWrapMeasuresKerningOfEitherSign(string text, float width, string display, string inserts)
+        {
+            SpriteText t = Text("", width);
+            t.SetFont(new BitmapFont(KernedBothWays), null);
+            Assert.AreEqual(4f, t.Font.GetAdvance('A', 'V'), "the negative pair");
+            Assert.AreEqual(5f, t.Font.GetAdvance('B', 'C'), "the positive pair");
+            t.Text = text;
+            Assert.AreEqual(display, Shown(t.DisplayText));
+            Assert.AreEqual(inserts, Inserts(t));
+        }
     }
 }

@@ -137,7 +137,6 @@ namespace GameTests
             Assert.AreSame(placed, screen.marker, "once");
             backs = 0;
             Assert.IsFalse(screen.powerupsFree);
-            Assert.AreEqual(new[] { "10", "20", "30" }, System.Array.ConvertAll(screen.slotPriceTexts, t => t.Text));
             for (int i = 0; i < 3; ++i)
                 TapSlot(i);
             TapSlot(0);
@@ -168,6 +167,37 @@ namespace GameTests
             Assert.AreEqual(1, backs);
             Assert.IsFalse(screen.gameObject.activeSelf);
             Assert.IsEmpty(screen.chosen);
+        }
+
+        // What a tag shows is what taking its powerup costs: the price of the row's next place,
+        // on every powerup still to be had, whichever slot it sits in.
+        [Test]
+        public void EachTagShowsWhatTakingItsPowerupCostsAndTheCoinsFallByIt()
+        {
+            StartMode(3, false, prefabs);
+            MakeScreen(3, 3);
+            PlayerData.SetCoins(100);
+            Open();
+            foreach (int slot in new[] { 2, 0, 1 })
+            {
+                SpriteText tag = screen.slotPriceTexts[slot];
+                Assert.IsFalse(tag.IsHidden, "slot " + slot + " is offered with its price");
+                for (int i = 0; i < 3; ++i)
+                    if (!screen.chosen.Contains(screen.slotPowerups[i]))
+                        Assert.AreEqual(tag.Text, screen.slotPriceTexts[i].Text, "every powerup still offered costs the same now");
+                int before = PlayerData.GetBalance();
+                int shown = int.Parse(tag.Text);
+                TapSlot(slot);
+                Assert.AreEqual(before - shown, PlayerData.GetBalance(), "taking slot " + slot + " costs its tag");
+                Assert.IsTrue(tag.IsHidden, "a powerup taken shows no price");
+            }
+            Assert.AreEqual(40, PlayerData.GetBalance());
+            POINTER_INFO tap = TapOn(screen.rowButtons[2]);
+            screen.OnRowTap(ref tap);
+            Assert.AreEqual(70, PlayerData.GetBalance());
+            Assert.AreEqual("30", screen.slotPriceTexts[1].Text, "given back, the powerup is offered at the freed place's price");
+            Assert.IsFalse(screen.slotPriceTexts[1].IsHidden);
+            Assert.IsTrue(screen.slotPriceTexts[0].IsHidden);
         }
 
         [Test]

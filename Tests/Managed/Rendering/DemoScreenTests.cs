@@ -199,6 +199,34 @@ namespace OrvelEngineTests
             Frame();
         }
 
+        // A double tap does not move the last press: presses at 0, 0.10 and 0.12 s are two double
+        // taps (each within 0.15 s of the first press), so the console opens and closes again; a
+        // fourth press 0.2 s after the first starts afresh.
+        [Test]
+        public void AThirdQuickPressFlipsTheConsoleBack()
+        {
+            float[] gaps = { 0.1f, 0.02f };
+            bool[] shownAfter = { true, false };
+            Finger(0, Began, 300f, 500f);
+            Frame();
+            Assert.IsFalse(m_Screen.consoleShown, "one press");
+            for (int i = 0; i < gaps.Length; i++)
+            {
+                Finger(0, Ended, 300f, 500f);
+                ShellInputProbe.RunFrames(1, gaps[i] / 2f);
+                Finger(0, Began, 300f, 500f);
+                ShellInputProbe.RunFrames(1, gaps[i] / 2f);
+                Assert.AreEqual(shownAfter[i], m_Screen.consoleShown, "press " + (i + 2));
+            }
+            Finger(0, Ended, 300f, 500f);
+            ShellInputProbe.RunFrames(1, 0.04f);
+            Finger(0, Began, 300f, 500f);
+            ShellInputProbe.RunFrames(1, 0.04f);
+            Assert.IsFalse(m_Screen.consoleShown, "a press 0.2 s after the first is a first press");
+            Finger(0, Ended, 300f, 500f);
+            Frame();
+        }
+
         // While open, the console is the only thing on screen: the columns take no taps, the log
         // lines are collected, and its clear button empties them.
         [Test]

@@ -662,3 +662,22 @@ TEST_F(AssetBundleTest, FuzzSeedsAreBundlesThatLoad)
         UnloadAssetBundleFiles(bundle, true);
     }
 }
+
+// A file of the bundle that the download holds a byte short of its header's size (a damaged
+// download) is refused, and the bundle with it: none of its objects is read on into the zeros past
+// the file's end. Both the first file and one further into the stream.
+TEST_F(AssetBundleTest, AFileCutShortInsideTheBundleIsRefused)
+{
+    for (std::size_t cut : {0u, 1u})
+    {
+        SCOPED_TRACE("file " + std::to_string(cut));
+        std::vector<WebFileEntry> files = WriteBundleFiles({});
+        files[cut].data.pop_back();
+        LogCapture log;
+        EXPECT_EQ(nullptr, ExtractAssetBundle(StreamOf(files, false), kUrl, false));
+        EXPECT_EQ(1u, log.CountContaining("can't be loaded because it was not built with the right version or build target."));
+        for (const WebFileEntry& file : files)
+            EXPECT_FALSE(persistent->IsFileOpen(file.name)) << file.name;
+    }
+    EXPECT_NE(nullptr, Extract({})) << "the same files whole open";
+}

@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelTestFixtures.h"
 
-namespace BehaviourTest
+namespace BehaviourTestSupport
 {
     class RecordingBehaviour : public Behaviour
     {

@@ -4,7 +4,7 @@
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
 
 using namespace ObjectModelTest;
-using namespace BehaviourTest;
+using namespace BehaviourTestSupport;
 
 namespace
 {
@@ -139,6 +139,68 @@ TEST_F(BehaviourTest, BehaviourDestroyedInThePassIsNotCalled)
     b[0]->onUpdate = nullptr;
     EXPECT_EQ((Lines{ "update killer", "update after" }), RunUpdate());
     EXPECT_EQ(2, GetBehaviourManager().GetRegisteredCount());
+}
+
+// Enough behaviours in one key that the pass fetches ahead and closes gaps: behaviours that leave
+// before, during and after their turn, including ones the pass has just moved, leave exactly
+// themselves, and whoever stays keeps the order of registration.
+TEST_F(BehaviourTest, LeavingDuringThePassLeavesOnlyTheLeaverAcrossManyBehaviours)
+{
+    std::vector<std::pair<const char*, int> > spec;
+    const char* names[] = { "b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10", "b11" };
+    for (const char* name : names)
+        spec.push_back({ name, 0 });
+    std::vector<RecordingBehaviour*> b = ActiveObjectWith(spec);
+    const auto passOf = [&](std::initializer_list<int> order) {
+        Lines lines;
+        for (int index : order)
+            lines.push_back(std::string("update ") + names[index]);
+        return lines;
+    };
+
+    // Two already called leave: the rest of this pass is unaffected.
+    b[3]->onUpdate = [&](RecordingBehaviour&) {
+        b[0]->SetEnabled(false);
+        b[1]->SetEnabled(false);
+    };
+    EXPECT_EQ(passOf({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }), RunUpdate());
+    b[3]->onUpdate = nullptr;
+
+    // This pass moves everyone into the two freed places; one moved and called, and one still to
+    // come, leave during it.
+    b[6]->onUpdate = [&](RecordingBehaviour&) {
+        b[3]->SetEnabled(false);
+        b[9]->SetEnabled(false);
+    };
+    EXPECT_EQ(passOf({ 2, 3, 4, 5, 6, 7, 8, 10, 11 }), RunUpdate());
+    b[6]->onUpdate = nullptr;
+    EXPECT_EQ(passOf({ 2, 4, 5, 6, 7, 8, 10, 11 }), RunUpdate());
+    EXPECT_EQ(8, GetBehaviourManager().GetRegisteredCount());
+
+    // Back in registration order of their return, after everyone who stayed.
+    b[9]->SetEnabled(true);
+    b[0]->SetEnabled(true);
+    EXPECT_EQ(passOf({ 2, 4, 5, 6, 7, 8, 10, 11, 9, 0 }), RunUpdate());
+    EXPECT_EQ(passOf({ 2, 4, 5, 6, 7, 8, 10, 11, 9, 0 }), RunUpdate());
+}
+
+// A pass run from inside a call sees the live lists as they stand at that moment: the caller's
+// key holds only the behaviours already called, later keys are whole; the outer pass then goes
+// on with the rest, and nobody of the caller's key is called twice.
+TEST_F(BehaviourTest, PassRunFromInsideACallSeesOnlyWhatIsLiveThen)
+{
+    std::vector<RecordingBehaviour*> b = ActiveObjectWith({ { "a", 0 }, { "b", 0 }, { "c", 0 }, { "d", 1 } });
+    bool nested = false;
+    b[1]->onUpdate = [&](RecordingBehaviour&) {
+        if (nested)
+            return;
+        nested = true;
+        GetBehaviourManager().Update();
+        nested = false;
+    };
+    EXPECT_EQ((Lines{ "update a", "update b", "update a", "update b", "update d", "update c", "update d" }), RunUpdate());
+    b[1]->onUpdate = nullptr;
+    EXPECT_EQ((Lines{ "update a", "update b", "update c", "update d" }), RunUpdate());
 }
 
 TEST_F(BehaviourTest, EnabledFlagIsOneByteAlignedToFourInTheStoredForm)

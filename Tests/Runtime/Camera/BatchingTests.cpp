@@ -53,7 +53,7 @@ std::vector<std::uint16_t> Sequence(std::size_t count, std::uint16_t modulo)
 class RefusingDynamicVBO : public DynamicVBO
 {
 public:
-    explicit RefusingDynamicVBO(DynamicVBO& inner) : m_Inner(inner) {}
+    RefusingDynamicVBO() = default;
     bool GetChunk(std::uint32_t, std::uint32_t, std::uint32_t, DynamicRenderMode, void** v, void** i) override
     {
         if (v)
@@ -66,9 +66,6 @@ public:
     void ReleaseChunk(std::uint32_t, std::uint32_t) override {}
     void DrawChunk(const VertexChannelBindings&) override {}
     int refusals = 0;
-
-private:
-    DynamicVBO& m_Inner;
 };
 
 class RefusingDevice : public GfxDeviceGLES20
@@ -77,7 +74,7 @@ public:
     DynamicVBO& GetDynamicVBO() override
     {
         if (!m_Refusing)
-            m_Refusing = std::make_unique<RefusingDynamicVBO>(GfxDeviceGLES20::GetDynamicVBO());
+            m_Refusing = std::make_unique<RefusingDynamicVBO>();
         return refuse ? *m_Refusing : GfxDeviceGLES20::GetDynamicVBO();
     }
     bool refuse = false;

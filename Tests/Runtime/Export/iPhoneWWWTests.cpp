@@ -787,3 +787,55 @@ TEST_F(iPhoneWWWTest, CancellingAFileReadBeforeItsTurnDeliversNothing)
     EXPECT_EQ(0, NSURLConnection::activeConnectionCount());
     PumpFor(0.05);
 }
+
+// A body of exactly the size limit arrives whole, its length announced or not, and a byte more
+// fails with the limit's line. The body comes in parts of at most 16 KiB (what the transfer hands
+// over at a time) a moment apart, cut so that the receive buffer (doubled from what has arrived)
+// is last too small when the last part comes: it grows at the limit itself.
+TEST_F(iPhoneWWWTest, ABodyOfExactlyTheLimitArrivesWholeAndAByteMoreFails)
+{
+    const std::size_t limit = 100000;
+    iPhoneWWW::SetDownloadSizeLimit(limit);
+    const std::string tooLarge = "WWW: the download is larger than its limit of 100000 bytes";
+    // Grown to 32768 at the first part, to 97536 at the third, to the limit at the last (one byte
+    // more there for the body past the limit).
+    const std::size_t kParts[] = { 16384, 16384, 16000, 16384, 16384, 16000, 16384 };
+    const struct { const char* name; std::size_t size; bool withLength; } cases[] = {
+        { "the limit, with its length", limit, true },
+        { "the limit, without a length", limit, false },
+        { "a byte more, with its length", limit + 1, true },
+        { "a byte more, without a length", limit + 1, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string body = Pattern(c.size);
+        HttpTestServer server([&](const HttpRequestRecord&) {
+            HttpAnswer answer;
+            answer.head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+            if (c.withLength)
+                answer.head += "Content-Length: " + std::to_string(c.size) + "\r\n";
+            for (std::size_t at = 0, part = 0; at < body.size(); at += kParts[part++])
+                answer.parts.push_back(body.substr(at, kParts[part]));
+            answer.delayMilliseconds = 30;
+            return answer;
+        });
+        LogCapture log;
+        Download download(server.Url("/exact"));
+        ASSERT_TRUE(download.Finish());
+        const std::string kept = download.Body();
+        if (c.size <= limit)
+        {
+            EXPECT_EQ("", download.Error());
+            EXPECT_EQ(body, kept);
+            EXPECT_EQ(0u, log.CountContaining(tooLarge));
+        }
+        else
+        {
+            EXPECT_EQ(tooLarge, download.Error());
+            EXPECT_EQ(1u, log.CountContaining(tooLarge));
+            EXPECT_LE(kept.size(), limit);
+            EXPECT_EQ(body.substr(0, kept.size()), kept);
+        }
+    }
+}

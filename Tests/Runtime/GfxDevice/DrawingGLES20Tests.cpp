@@ -190,7 +190,7 @@ TEST_F(DrawingTest, QuadsLinesAndShapes)
 
 namespace
 {
-constexpr std::uint32_t kPrev = kCombinerSourcePrevious, kTex = kCombinerSourceTexture, kPrimary = kCombinerSourcePrimary;
+constexpr std::uint32_t kTex = kCombinerSourceTexture, kPrimary = kCombinerSourcePrimary;
 }
 
 TEST_F(DrawingTest, TextureCombinersDrawTheirColours)

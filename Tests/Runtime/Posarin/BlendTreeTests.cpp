@@ -5,7 +5,7 @@ using namespace posarin_test;
 
 namespace
 {
-const UInt32 kSpeed = 0x51, kDirection = 0x52;
+const UInt32 kSpeed = 0x51;
 
 std::vector<float> Weights(const std::vector<float2>& positions, UInt32 type, float x, float y)
 {

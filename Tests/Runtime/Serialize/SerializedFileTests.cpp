@@ -83,13 +83,15 @@ TEST_F(SerializedFileTest, HeaderAndMetadataRefusals)
         const char* name;
         std::function<void(std::vector<UInt8>&)> damage;
         const char* message;   // null: refused without a message
+        std::string problem = {};  // why the header was refused (empty: the header was read)
     };
     const std::size_t secondRecord = kFirstRecordAt + 20;
+    const std::string notOurs = "its header is not one of a serialized file this player reads ";
     const Case cases[] = {
-        {"19 bytes", [](std::vector<UInt8>& b) { b.resize(19); }, nullptr},
-        {"metadata size all ones", [](std::vector<UInt8>& b) { PutWord(b, 0, 0xFFFFFFFFu, true); }, nullptr},
-        {"version 1", [](std::vector<UInt8>& b) { PutWord(b, 8, 1, true); }, nullptr},
-        {"version 10", [](std::vector<UInt8>& b) { PutWord(b, 8, 10, true); }, nullptr},
+        {"19 bytes", [](std::vector<UInt8>& b) { b.resize(19); }, nullptr, "it holds 19 bytes, fewer than a header's 20"},
+        {"metadata size all ones", [](std::vector<UInt8>& b) { PutWord(b, 0, 0xFFFFFFFFu, true); }, nullptr, notOurs + "(format 9)"},
+        {"version 1", [](std::vector<UInt8>& b) { PutWord(b, 8, 1, true); }, nullptr, notOurs + "(format 1)"},
+        {"version 10", [](std::vector<UInt8>& b) { PutWord(b, 8, 10, true); }, nullptr, notOurs + "(format 10)"},
         // The older layout keeps the byte order and the metadata at the end; a size of 0 would
         // name the (size - 1) bytes after the end of the file.
         {"version 8 with metadata size 0",
@@ -97,16 +99,18 @@ TEST_F(SerializedFileTest, HeaderAndMetadataRefusals)
                 PutWord(b, 8, 8, true);
                 PutWord(b, 0, 0, true);
             },
-            nullptr},
+            nullptr, "its header gives no metadata"},
         {"version 8 with metadata size past the file",
             [](std::vector<UInt8>& b) {
                 PutWord(b, 8, 8, true);
                 PutWord(b, 0, UInt32(b.size() + 1), true);
             },
-            nullptr},
-        {"file size past the stream", [](std::vector<UInt8>& b) { PutWord(b, 4, UInt32(b.size() + 1), true); }, nullptr},
-        {"data offset past the file size", [](std::vector<UInt8>& b) { PutWord(b, 12, UInt32(b.size() + 1), true); }, nullptr},
-        {"byte order 2", [](std::vector<UInt8>& b) { b[16] = 2; }, nullptr},
+            nullptr, "its header gives more metadata than the file holds"},
+        {"file size past the stream", [](std::vector<UInt8>& b) { PutWord(b, 4, UInt32(b.size() + 1), true); }, nullptr,
+            "it is truncated: it holds " + std::to_string(good.size()) + " bytes where its header gives " + std::to_string(good.size() + 1)},
+        {"data offset past the file size", [](std::vector<UInt8>& b) { PutWord(b, 12, UInt32(b.size() + 1), true); }, nullptr,
+            "its header places the data beyond the end of the file"},
+        {"byte order 2", [](std::vector<UInt8>& b) { b[16] = 2; }, nullptr, "its header gives an unknown byte order"},
         {"big-endian data", [](std::vector<UInt8>& b) { b[16] = 1; }, "big-endian"},
         {"build target 13", [](std::vector<UInt8>& b) { PutWord(b, kPlatformAt, 13); }, "File's Build target is: 13\n"},
         {"version string", [](std::vector<UInt8>& b) { b[kVersionStringAt + 6] = '2'; },
@@ -139,6 +143,7 @@ TEST_F(SerializedFileTest, HeaderAndMetadataRefusals)
         SerializedFile file;
         LogCapture log;
         EXPECT_FALSE(OpenFromMemory(bytes, file)) << c.name;
+        EXPECT_EQ(file.GetHeaderProblem(), c.problem) << c.name;
         if (c.message == nullptr)
         {
             EXPECT_EQ(log.Count(), 0u) << c.name;
@@ -243,4 +248,49 @@ TEST_F(SerializedFileTest, TwoFilesLoadWithReferencesAcrossThemAndWriteBackToThe
     // Written again under another name, the same objects give the same bytes.
     ASSERT_TRUE(Write("mainData-copy", {{loadedA, 1}, {loadedB, 2}}));
     EXPECT_EQ(ReadBytes(folder / "mainData-copy"), mainBytes);
+}
+
+// A file handed over inside a larger stream (as the files of a downloaded bundle are) is read at
+// its base; one the stream holds a byte short of its header's size is refused as truncated, not
+// read on into the zeros past the stream's end.
+TEST_F(SerializedFileTest, AFileAtABaseOffsetIsReadThereAndRefusedWhenCutShort)
+{
+    const std::vector<UInt8> good = TwoObjectFile();
+    const std::size_t base = 100;
+    std::vector<UInt8> stream(base, 0xEE);
+    for (UInt8 byte : good)
+        stream.push_back(byte);
+    ASSERT_LT(stream.size(), std::size_t(kSerializedFileMemoryBlockSize)) << "the stream is one block";
+    unsigned char* blocks[] = {stream.data()};
+
+    struct Case
+    {
+        const char* name;
+        std::size_t length;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"whole", stream.size(), ""},
+        {"one byte short", stream.size() - 1,
+            "it is truncated: it holds " + std::to_string(good.size() - 1) + " bytes where its header gives " +
+                std::to_string(good.size())},
+    };
+    for (const Case& c : cases)
+    {
+        SerializedFile file;
+        LogCapture log;
+        EXPECT_EQ(file.InitializeFromMemory("memory", blocks, c.length, UInt32(base), kSerializedFileLoadFromSerializedFile),
+            c.problem.empty()) << c.name;
+        EXPECT_EQ(file.GetHeaderProblem(), c.problem) << c.name;
+        EXPECT_EQ(log.Count(), 0u) << c.name;
+        if (!c.problem.empty())
+            continue;
+        ASSERT_EQ(file.GetObjectTable().size(), 2u);
+        Object* object = nullptr;
+        file.ReadObject(2, 0, kCreateObjectDefault, true, nullptr, object);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(static_cast<TestAsset*>(object)->text, "second") << "the object's data is read at the base";
+        EXPECT_EQ(static_cast<TestAsset*>(object)->numbers, (std::vector<SInt32>{1, 2, 3}));
+        EXPECT_EQ(log.Count(), 0u);
+    }
 }

@@ -338,9 +338,13 @@ TEST_F(ImageDecodingTest, ATruncatedJPEGDecodesWithThePrematureEndWarning)
     std::vector<std::uint8_t> file = codecfixture::WriteJPEG(picture);
     file.resize(file.size() * 3 / 4);
     ConsoleCapture console;
+    LogCapture log;
     Texture2D* texture = NewTexture<Texture2D>();
     EXPECT_TRUE(DecodeJPEGIntoTexture(*texture, file.data(), file.size()));
     EXPECT_NE(ConsoleCapture::Get().find("Premature end of JPEG file"), std::string::npos) << ConsoleCapture::Get();
+    // Once, as the engine's warning.
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.CountContaining("is damaged (Premature end of JPEG file)"), 1u);
     EXPECT_EQ(texture->GetDataWidth(), 64);
     // The rows before the cut hold the picture.
     EXPECT_NEAR(TopRowFirst(texture)[0], 90, 12);
@@ -396,6 +400,54 @@ TEST_F(ImageDecodingTest, RefusedAndHostileBytesGiveThePlaceholderAndStillAnswer
         EXPECT_TRUE(Decode(texture, c.bytes));
         ExpectPlaceholder(texture);
         EXPECT_TRUE(texture->IsUploaded());
+    }
+}
+
+// Bytes no decoder takes give one line, the engine's, naming why: the libraries print nothing of
+// their own (a damaged PNG tried as a JPEG first says nothing of JPEG).
+TEST_F(ImageDecodingTest, BytesNoDecoderTakesGiveOnlyTheEnginesLine)
+{
+    std::vector<std::uint8_t> badHeader = codecfixture::WritePNG(MakePNG(PNG_COLOR_TYPE_RGB, 8, false, 3));
+    badHeader[20] ^= 0xFF;  // inside the header chunk: its checksum no longer matches
+    JPEGPicture plain;
+    plain.width = plain.height = 8;
+    plain.samples.assign(8 * 8 * 3, 200);
+    std::vector<std::uint8_t> badJPEG = codecfixture::WriteJPEG(plain);
+    const std::size_t frame = codecfixture::FindStartOfFrame(badJPEG);
+    ASSERT_NE(frame, 0u);
+    badJPEG[frame] = 12;  // twelve bits per sample
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "damaged PNG", badHeader, "IHDR: CRC error" },
+        { "damaged JPEG", badJPEG, "Unsupported JPEG data precision 12" },
+        { "text", { 'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e' }, "Not a JPEG file: starts with 0x6e 0x6f" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ConsoleCapture console;
+        LogCapture log;
+        Texture2D* texture = NewTexture<Texture2D>();
+        EXPECT_TRUE(Decode(texture, c.bytes));
+        ExpectPlaceholder(texture);
+        ASSERT_EQ(log.Count(), 1u);
+        const std::string& line = log.GetMessages()[0];
+        EXPECT_EQ(line, "Image data: the " + std::to_string(c.bytes.size()) +
+                            " bytes are neither a PNG nor a JPEG image that can be decoded (" + c.reason +
+                            "); the texture shows the 8x8 placeholder");
+        // The console holds that line and nothing the libraries printed.
+        const std::string& printed = ConsoleCapture::Get();
+        EXPECT_EQ(printed.find("libpng"), std::string::npos) << printed;
+        const std::size_t reason = printed.find(c.reason);
+        EXPECT_NE(reason, std::string::npos) << printed;
+        EXPECT_EQ(printed.find(c.reason, reason + 1), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("Not a JPEG"), std::string(c.reason).find("Not a JPEG") == 0 ? reason : std::string::npos)
+            << printed;
     }
 }
 

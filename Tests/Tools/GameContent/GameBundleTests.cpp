@@ -16,6 +16,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
+
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -40,6 +44,7 @@
 #include "Tests/Common/BundleLoadCheck.h"
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/LogCapture.h"
+#include "Tests/External/FMOD/WavMeasure.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
 #include "Tests/Runtime/Misc/Lifecycle/TestDataFolder.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
@@ -302,6 +307,116 @@ namespace
             }
         EXPECT_EQ(sounds, 57u);
         EXPECT_EQ(data.size(), sounds);
+    }
+
+    // Visits every object of a description, depth first, with the key it stands under.
+    void EachObject(const nlohmann::json& node, const std::string& key, const std::function<void(const nlohmann::json&, const std::string&)>& visit)
+    {
+        if (node.is_object())
+        {
+            visit(node, key);
+            for (auto item = node.begin(); item != node.end(); ++item)
+                EachObject(item.value(), item.key(), visit);
+        }
+        else if (node.is_array())
+            for (const nlohmann::json& item : node)
+                EachObject(item, key, visit);
+    }
+
+    std::string Lower(std::string text)
+    {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return text;
+    }
+
+    // The largest step from one output sample to the next as the kit's mixer plays a clip looping,
+    // across its seams (from its last sample to its first) and inside it.
+    struct LoopSteps
+    {
+        double seam = 0, inside = 0, peak = 0;
+    };
+    LoopSteps MeasureLoop(const std::vector<unsigned char>& wav)
+    {
+        LoopSteps steps;
+        FMOD::System* system = nullptr;
+        FMOD::Sound* sound = nullptr;
+        unsigned int length = 0;
+        if (FMOD::System_Create(&system) != FMOD_OK || system->setOutput(FMOD_OUTPUTTYPE_NOSOUND) != FMOD_OK
+            || system->init(4, FMOD_INIT_NORMAL, nullptr) != FMOD_OK
+            || (sound = wavtest::SoundFromWav(system, wav, FMOD_LOOP_NORMAL | FMOD_2D)) == nullptr
+            || sound->getLength(&length, FMOD_TIMEUNIT_PCM) != FMOD_OK || length < 2)
+        {
+            ADD_FAILURE() << "the clip does not play";
+            return steps;
+        }
+        // Three times round: two seams.
+        const unsigned int frames = 3 * length;
+        system->setOutputCapture(frames);
+        system->playSound(FMOD_CHANNEL_FREE, sound, false, nullptr);
+        system->mixFrames(frames);
+        const std::vector<float>& out = system->getOutputCapture();
+        for (std::size_t frame = 1; frame < out.size() / 2; ++frame)
+        {
+            steps.peak = std::max(steps.peak, std::fabs(double(out[2 * frame])));
+            const double step = std::fabs(double(out[2 * frame]) - double(out[2 * frame - 2]));
+            double& largest = frame % length == 0 ? steps.seam : steps.inside;
+            largest = std::max(largest, step);
+        }
+        system->release();
+        return steps;
+    }
+
+    // Every clip the game plays looping ends where it begins: the music of the menu and the levels
+    // (the music resources, and the clips a scene's music list names) and every clip a field of a
+    // loop or of the ambience names carry "loop" in their recipes, and played looping
+    // through the kit's mixer, the step across each seam is no larger than the largest step inside;
+    // in the music no step comes near the waveform's own swing.
+    TEST(GameBundle, EveryLoopingClipEndsWhereItBegins)
+    {
+        // The description with its names resolved, before and after its recipes are expanded.
+        nlohmann::json description = nlohmann::json::parse(ReadWholeFile(ORVEL_GAME_CONTENT));
+        BuildErrors errors;
+        const std::string content = ORVEL_GAME_CONTENT, folder = content.substr(0, content.rfind('/'));
+        ASSERT_TRUE(ExpandSceneFiles(description, errors, folder)
+            && ResolveNamedConstantsWith(description, { kBundle + "/Data/Managed/Assembly-Game.dll" }, errors));
+        nlohmann::json expanded = description;
+        ASSERT_TRUE(ExpandGeneratedContent(expanded, errors, folder)) << errors.Lines()[0];
+        std::map<nlohmann::json, bool> looping;   // by the recipe's path: whether it says "loop"
+        std::set<nlohmann::json> played;          // the paths the game plays looping
+        EachObject(description, "", [&](const nlohmann::json& node, const std::string& key) {
+            if (node.contains("sound") && node.contains("path"))
+            {
+                looping[node["path"]] = node["sound"].value("loop", false);
+                // Mode A's music alternates with its event clip in a playlist of two: it ends, and
+                // fades out as one-shots do, where the other tracks loop onto themselves.
+                const std::string path = Lower(node["path"].get<std::string>());
+                if (path.find("music") != std::string::npos && path.find("mode_a_music") == std::string::npos)
+                    played.insert(node["path"]);
+            }
+            const std::string lower = Lower(key);
+            if (node.contains("ref") && (lower.find("loop") != std::string::npos || lower.find("ambience") != std::string::npos
+                    || lower.find("music") != std::string::npos))
+                played.insert(node["ref"]);
+        });
+        for (const nlohmann::json& path : played)
+            if (looping.count(path) != 0)
+                EXPECT_TRUE(looping[path]) << path.dump() << " is played looping but its recipe does not say \"loop\"";
+        std::set<nlohmann::json> measured;
+        EachObject(expanded, "", [&](const nlohmann::json& node, const std::string&) {
+            if (!node.contains("path") || node.value("class", "") != "AudioClip" || (!looping[node["path"]] && played.count(node["path"]) == 0)
+                || !measured.insert(node["path"]).second)
+                return;
+            const LoopSteps steps = MeasureLoop(node["fields"]["m_AudioData"].get<std::vector<unsigned char>>());
+            EXPECT_GT(steps.inside, 0.0) << node["path"].dump();
+            EXPECT_LE(steps.seam, steps.inside) << node["path"].dump() << ": a click at the seam";
+            // A melody's waveform never jumps: not where a note or the bass changes, nor at the seam.
+            if (played.count(node["path"]) != 0 && Lower(node["path"].get<std::string>()).find("music") != std::string::npos)
+                EXPECT_LT(std::max(steps.seam, steps.inside), steps.peak / 4) << node["path"].dump() << ": a click in the music";
+        });
+        // The menu, level and mode music, the bagging music and ambience, and the loops of the
+        // critter, the bagging level and the fragile groceries' stress.
+        EXPECT_GE(measured.size(), 13u);
+        EXPECT_GE(played.size(), 12u);
     }
 
     bool StartManagedRuntime(const std::string& managedFolder)

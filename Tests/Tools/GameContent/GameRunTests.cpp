@@ -14,6 +14,7 @@
 
 #include "TestPaths.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
+#include "Tests/Tools/GameContent/MixHeadroom.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Tools/GameContent/DamagedBundle.h"
 #include "Tests/Tools/GameContent/RunFaultLines.h"
@@ -300,13 +302,9 @@ namespace
             EXPECT_FALSE(std::filesystem::exists(name)) << name;
     }
 
-    // A bundle with one file cut short: the player refuses what it cannot read with a logged line
-    // and goes on (or, for the global managers, fails its start with its start-up line), never
-    // crashing. One file of each kind, cut at a point of its own.
-    // A bundle with one file cut short or removed: the player refuses what it cannot read with a
-    // logged line naming the file and what is wrong, and goes on (or, for the global managers,
-    // fails its start with its start-up line), never crashing. One file of each kind, cut at a
-    // point of its own.
+    // A bundle with one file cut short (at a point of its own for each kind) or removed: the
+    // player refuses what it cannot read with a logged line naming the file and what is wrong, and
+    // goes on (or, for the global managers, fails its start with its start-up line), never crashing.
     TEST(GameRun, ABundleWithAFileCutShortIsRefusedWithALoggedLineAndNoCrash)
     {
         const struct { const char* file; int percent; const char* logged; const char* named = ""; } cases[] = {
@@ -463,8 +461,8 @@ namespace
     // grocery model behind each, black while its level is locked (Tools/GameContent: the catalogue,
     // the menu scene's grid atlas). The pack list shows the selected first pack in the middle,
     // unlocked, with its progress badge, and the second, locked behind 24 stars, to its right; the grid of the first
-    // pack shows level 1 new and the rest locked, and after level 1 is won with two stars, level 1
-    // played with two stars earned, level 2 new and level 3 locked.
+    // pack shows level 1 new and the rest locked, and after level 1 is won with three stars, level 1
+    // played with three stars earned, level 2 new and level 3 locked.
     struct Marker { const char* name; int x, y; Rgb colour; };
     constexpr Rgb kLockedPlate = { 140, 140, 153 }, kNewPlate = { 140, 217, 115 }, kPlayedPlate = { 250, 247, 230 };
     // The played plate is drawn lighter towards its top corner, where the new marker sits.
@@ -490,7 +488,7 @@ namespace
         { "tile 2 locked", 298, 340, kLockedPlate }, { "tile 2 padlock", 240, 368, kTilePadlock }, { "tile 2 silhouette", 228, 328, kSilhouette } };
     const Marker kGridAgainMarkers[] = { { "tile 1 played", 158, 328, kPlayedPlate }, { "tile 1 without new marker", 150, 292, kPlayedPlateCorner },
         { "tile 1 star 1 earned", 78, 374, kStarEarned }, { "tile 1 star 2 earned", 110, 378, kStarEarned },
-        { "tile 1 star 3 missed", 142, 374, kStarMissed }, { "tile 2 new", 298, 328, kNewPlate }, { "tile 2 new marker", 290, 292, kNewMarker },
+        { "tile 1 star 3 earned", 142, 374, kStarEarned }, { "tile 2 new", 298, 328, kNewPlate }, { "tile 2 new marker", 290, 292, kNewMarker },
         { "tile 2 model", 228, 328, kBreadModel }, { "tile 3 locked", 438, 340, kLockedPlate }, { "tile 3 silhouette", 368, 328, kSilhouette } };
     constexpr int kPackListAgain = 1212, kGridAgain = 957;
 
@@ -585,7 +583,7 @@ namespace
         const std::vector<std::string> steps = Untimed(Lines(first.printed, "play run: "));
         const std::vector<std::string> expected = { "intro of level 1 up, play on", "playing, overlay on", "paused, time scale 0",
             "resumed, time scale 1",
-            "results: passed True, stars 110, new best True, score 0:05, thresholds 0:01|0:02|0:10, record wins 1 stars 2",
+            "results: passed True, stars 111, new best True, score 0:05, thresholds 0:30|0:20|0:12, record wins 1 stars 3, overlay bars full 3",
             "intro of level 2 up, play on" };
         EXPECT_EQ(steps, expected) << first.printed;
         // The drags carried the four groceries into the bag, whose closing ended play (the level's
@@ -694,18 +692,67 @@ namespace
         ExpectNoFaultLines(second.printed);
         EXPECT_EQ(Lines(second.printed, "menu run: state "), std::vector<std::string>(states.begin(), states.begin() + 4)) << second.printed;
         std::vector<std::string> again(expected.begin(), expected.begin() + 5);
-        again[4] = "results: passed True, stars 110, new best False, score 0:05, thresholds 0:01|0:02|0:10, record wins 2 stars 2";
+        again[4] = "results: passed True, stars 111, new best False, score 0:05, thresholds 0:30|0:20|0:12, record wins 2 stars 3, overlay bars full 3";
         EXPECT_EQ(Untimed(Lines(second.printed, "play run: ")), again) << second.printed;
-        // The intro of the level won before shows its best time and two stars lit, and its second
+        // The intro of the level won before shows its best time and three stars lit, and its second
         // challenge open (the first was earned).
         const std::vector<std::string> parts = Lines(second.printed, "screen parts: ");
         EXPECT_EQ(parts.empty() ? "" : parts[0], "intro: name \"1-1\", shadow \"1-1\", goal \"BAG THE GROCERIES UNTIL THE SIGNAL\", "
-            "goal icon GoalIcon0 under the screen at -6,6 size 1.2, best \"0:05\", stars lit 2, cards first icon, second icon, second revealed")
+            "goal icon GoalIcon0 under the screen at -6,6 size 1.2, best \"0:05\", stars lit 3, cards first icon, second icon, second revealed")
             << second.printed;
         // The steps up to the results come at the same frames as in the first run.
         const std::vector<std::string> firstSteps = Lines(first.printed, "play run: "), secondSteps = Lines(second.printed, "play run: ");
         for (std::size_t i = 1; i < 4 && i < firstSteps.size() && i < secondSteps.size(); ++i)
             EXPECT_EQ(secondSteps[i], firstSteps[i]);
+    }
+
+    // Level 1, a clock level, finished at three different times: the groceries are bagged at once,
+    // 12 s later and 30 s later. Each time the overlay's full star bars as play ends are the stars
+    // the results light, and a faster finish never rates lower than a slower one.
+    TEST_F(ProbedGameRun, AClockLevelRatesAFasterFinishNoLowerAndTheOverlayAgreesWithTheResults)
+    {
+        const std::string bundle = *s_Work / "Bundle";
+        const char* const drags = std::strstr(kInput, "12.6 touch p0");
+        const char* const box = std::strstr(kInput, "28.5 touch h");
+        ASSERT_TRUE(drags != nullptr && box != nullptr);
+        const std::string toDrags(kInput, drags), dragLines(drags, box);
+        TemporaryFolder work;
+        int previousStars = 4, previousSeconds = -1;
+        for (const double delay : { 0.0, 12.0, 30.0 })
+        {
+            // The drags' lines moved on by the delay.
+            std::string input = toDrags;
+            std::istringstream lines(dragLines);
+            for (std::string line; std::getline(lines, line);)
+            {
+                char moved[32];
+                std::snprintf(moved, sizeof(moved), "%.1f", std::atof(line.c_str()) + delay);
+                input += moved + line.substr(line.find(' ')) + "\n";
+            }
+            const std::string tag = "clock-" + std::to_string(int(delay));
+            const PlayerRun run = Play(work, bundle, tag, work / ("Home-" + tag), 920 + int(delay * 30), input, "1");
+            ASSERT_EQ(run.status, 0) << run.printed;
+            std::vector<std::string> results;
+            for (const std::string& step : Untimed(Lines(run.printed, "play run: ")))
+                if (step.rfind("results: ", 0) == 0)
+                    results.push_back(step);
+            ASSERT_EQ(results.size(), 1u) << "delay " << delay << "\n" << run.printed;
+            char lit[4] = {};
+            int minutes = 0, seconds = 0, full = -1;
+            const std::string& r = results[0];
+            ASSERT_EQ(std::sscanf(r.c_str(), "results: passed True, stars %3[01], new best %*[^,], score %d:%d", lit, &minutes, &seconds), 3) << r;
+            const std::size_t bars = r.find("overlay bars full ");
+            ASSERT_NE(bars, std::string::npos) << r;
+            full = std::atoi(r.c_str() + bars + std::strlen("overlay bars full "));
+            const int stars = int(std::count(lit, lit + 3, '1'));
+            EXPECT_EQ(full, stars) << "delay " << delay << ": the overlay's full bars against the results' stars\n" << r;
+            const int time = minutes * 60 + seconds;
+            EXPECT_GT(time, previousSeconds) << r;
+            EXPECT_LE(stars, previousStars) << "delay " << delay << ": a slower finish rates higher\n" << r;
+            previousStars = stars;
+            previousSeconds = time;
+        }
+        EXPECT_LT(previousStars, 3) << "the slowest finish is rated below the fastest";
     }
 
     // The game's own bundle as a new user plays it, from launch through the menu into level 1,
@@ -779,6 +826,24 @@ namespace
     // panel's buttons and icons where it unfolds them, its toggle's arrow turned, and the pieces
     // the screens' layouts place from the edge markers; the log has no error or warning line
     // beyond the known ones.
+    // The game at its loudest, headless: the menus' taps, level 1's groceries dragged and dropped
+    // into the bag, its win with the results' tally, stars and reward box, all over the music,
+    // written as the WAV writer writes it: not one sample beyond full scale.
+    TEST_F(ProbedGameRun, TheMixOfALevelPlayedAndWonOverTheMusicStaysBelowFullScale)
+    {
+        TemporaryFolder work;
+        const std::string wav = work / "mix.wav";
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", *s_Work / "Bundle", "--frames", std::to_string(kFrames),
+            "--input-script", work.Write("input.txt", kInput), "--audio-wav", wav }, { { "XDG_DATA_HOME", work / "Home" } });
+        const std::string printed = run.output + run.errors;
+        ASSERT_EQ(run.status, 0) << printed;
+        EXPECT_NE(printed.find("record wins 1 stars 2"), std::string::npos) << "the level was not won\n" << printed;
+        const MixHeadroom mix = MeasureMix(wav);
+        EXPECT_GE(mix.frames, std::size_t(kFrames - 60) * 44100 / 60);
+        EXPECT_GT(mix.rms, 0.01) << "no music in the mix";
+        EXPECT_EQ(mix.beyondFullScale, 0u) << "the mix peaks at " << mix.peak;
+    }
+
     TEST_F(ProbedGameRun, SettingsAndBackThenTheSidePanelsSoundSwitchToTheAchievementsAndBackAndTheLanguagePicker)
     {
         TemporaryFolder work;
@@ -1098,4 +1163,29 @@ namespace
         }
     }
 #endif
+
+    // A capture a run did not write fails the test that asks for it, with a line naming the file,
+    // and its pixels read as transparent black instead of ending the program: the tests after it
+    // in the shard still run and report.
+    TEST(GameRun, AMissingCaptureFailsItsOwnTestWithALine)
+    {
+        TemporaryFolder work;
+        PlayerRun run{ 0, "the run's output", work / "captures-none" };
+        ::testing::TestPartResultArray failures;
+        PngCapture missing;
+        {
+            ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            missing = Capture(run, 7);
+        }
+        ASSERT_GE(failures.size(), 1);
+        EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find(run.captures + "/frame7.png"), std::string::npos)
+            << failures.GetTestPartResult(0).message();
+        for (const Spot& spot : kMenuSpots)
+        {
+            const unsigned char* p = missing.At(spot.x, spot.y);
+            EXPECT_EQ(p[0] + p[1] + p[2] + p[3], 0) << spot.name;
+            EXPECT_FALSE(Shows(missing, spot)) << spot.name;
+        }
+    }
 }

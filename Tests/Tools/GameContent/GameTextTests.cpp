@@ -28,6 +28,7 @@
 #include "Tools/DataBuilder/BuildErrors.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/ScriptMessages.h"
+#include "Tools/GameContent/BitmapFonts.h"
 #include "Tools/GameContent/GeneratedContent.h"
 
 namespace
@@ -646,5 +647,130 @@ namespace
                                      << *where.begin() << (where.size() > 1 ? " and elsewhere" : "");
             }
         }
+    }
+}
+
+namespace
+{
+    // A word of a text as lower-case code points, and the same without its accents but the last
+    // vowel's.
+    struct FrenchWord { std::u32string word, bare; };
+
+    char32_t LowerLetter(char32_t c)
+    {
+        if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+            return c + 0x20;
+        return c == 0x152 ? 0x153 : c;
+    }
+
+    std::u32string Bare(const std::u32string& word)
+    {
+        static const std::pair<const char32_t*, char32_t> kBases[] = { { U"àâä", U'a' }, { U"ç", U'c' }, { U"éèêë", U'e' },
+            { U"îï", U'i' }, { U"ôö", U'o' }, { U"ùûü", U'u' }, { U"ÿ", U'y' } };
+        std::u32string bare;
+        for (char32_t c : word)
+        {
+            if (c == 0x153)
+            {
+                bare += U"oe";
+                continue;
+            }
+            char32_t base = c;
+            for (const auto& [accented, plain] : kBases)
+                if (std::u32string(accented).find(c) != std::u32string::npos)
+                    base = plain;
+            bare += base;
+        }
+        return bare;
+    }
+
+    // The words of a text, split at everything but letters (an apostrophe ends a word).
+    std::vector<FrenchWord> FrenchWords(const std::string& text)
+    {
+        std::vector<FrenchWord> words;
+        std::u32string word;
+        const auto flush = [&]() {
+            if (!word.empty())
+            {
+                // The last vowel keeps its accent: "note" and "noté" are two words.
+                const std::size_t tail = word.size() - (word.size() > 1 && word.back() == U's' ? 2 : 1);
+                words.push_back({ word, Bare(word.substr(0, tail)) + word.substr(tail) });
+            }
+            word.clear();
+        };
+        for (char32_t c : CodePointsOfUtf8(text))
+        {
+            if ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7 && c < 0x250))
+                word += LowerLetter(c);
+            else
+                flush();
+        }
+        flush();
+        return words;
+    }
+
+    std::string Utf8(const std::u32string& text)
+    {
+        std::string out;
+        for (char32_t c : text)
+        {
+            if (c < 0x80)
+                out += char(c);
+            else if (c < 0x800)
+                out += { char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F)) };
+            else
+                out += { char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F)) };
+        }
+        return out;
+    }
+
+    // The French sheet reads as French: a word is spelt with the same accents wherever it stands
+    // (no "theme" beside "thème", words of two letters
+    // aside); the adjectives and participles French puts after the noun never
+    // open a text ahead of one ("Plein sac" for "Sac plein"); and after a plural noun they agree
+    // ("Magasins terminés").
+    TEST(GameTexts, TheFrenchSheetSpellsEachWordOneWayAndPutsItsAdjectivesAfterTheNoun)
+    {
+        const LanguageSheet sheet = ReadSheet(GameContentFolder() + "/Text/French.xml");
+        ASSERT_GT(sheet.texts.size(), 100u);
+        // Stems of the adjectives and participles that follow the noun they qualify.
+        const std::vector<std::u32string> after = { U"plein", U"lourd", U"rapide", U"parfait", U"noté", U"écrasé", U"termin", U"fini",
+            U"formé", U"spécial" };
+        const auto isAfter = [&](const std::u32string& word) {
+            for (const std::u32string& stem : after)
+                if (word.rfind(stem, 0) == 0 && word.size() <= stem.size() + 3)
+                    return true;
+            return false;
+        };
+        std::map<std::u32string, std::set<std::u32string>> spellings;
+        std::map<std::u32string, std::string> keyOf;
+        for (const auto& [key, value] : sheet.texts)
+        {
+            const std::vector<FrenchWord> words = FrenchWords(value);
+            for (const FrenchWord& w : words)
+            {
+                spellings[w.bare].insert(w.word);
+                keyOf.emplace(w.word, key);
+            }
+            if (words.size() >= 2 && isAfter(words[0].word) && !isAfter(words[1].word) && words[1].word.size() > 2)
+                ADD_FAILURE() << key << ": \"" << value << "\" puts \"" << Utf8(words[0].word) << "\" before its noun";
+            for (std::size_t i = 0; i + 1 < words.size(); ++i)
+            {
+                const std::u32string& noun = words[i].word;
+                const std::u32string& qualifier = words[i + 1].word;
+                const bool plural = noun.size() > 3 && (noun.back() == U's' || noun.back() == U'x');
+                if (plural && isAfter(qualifier) && qualifier.back() != U's')
+                    ADD_FAILURE() << key << ": \"" << value << "\": \"" << Utf8(qualifier) << "\" does not agree with \"" << Utf8(noun) << "\"";
+            }
+        }
+        // Two-letter words such as "a" and "à" are different words.
+        for (const auto& [bare, forms] : spellings)
+            if (forms.size() > 1 && bare.size() > 2)
+            {
+                std::string listed;
+                for (const std::u32string& form : forms)
+                    listed += (listed.empty() ? "" : ", ") + Utf8(form) + " (" + keyOf[form] + ")";
+                ADD_FAILURE() << "one word spelt " << forms.size() << " ways: " << listed;
+            }
     }
 }

@@ -314,6 +314,29 @@ namespace
                 EXPECT_EQ((*children["PhysicsCollider"])["tag"], "PhysicsChild");
                 EXPECT_EQ((*children["PhysicsCollider"])["active"], false);
                 EXPECT_EQ((*children["Shadow"])["tag"], "Shadow");
+                // The shadow lies behind the cells of the boxes and nowhere else: every cell of
+                // the bounding square that a box covers has shadow under its middle, an empty cell
+                // (the bananas' upper right) has none.
+                const auto shadowed = [&](double x, double y) {
+                    for (const auto& [path, child] : children)
+                    {
+                        if (path.rfind("Shadow/", 0) != 0)
+                            continue;
+                        const nlohmann::json& fields = (*child)["components"][0]["fields"];
+                        const nlohmann::json &at = fields["m_LocalPosition"], &scale = fields["m_LocalScale"];
+                        if (std::abs(x - at[0].get<double>()) < scale[0].get<double>() / 2 && std::abs(y - at[1].get<double>()) < scale[1].get<double>() / 2)
+                            return true;
+                    }
+                    return false;
+                };
+                for (int cx = 0; cx < width; ++cx)
+                    for (int cy = 0; cy < height; ++cy)
+                    {
+                        bool covered = false;
+                        for (const GroceryBox& b : GetGroceryShape(type).boxes)
+                            covered = covered || (cx >= b.x && cx < b.x + b.width && cy >= b.y && cy < b.y + b.height);
+                        EXPECT_EQ(shadowed(cx + 0.5 - width / 2.0, cy + 0.5 - height / 2.0), covered) << "cell " << cx << "," << cy;
+                    }
                 for (std::size_t i = 0; i < std::size_t(boxes); ++i)
                     EXPECT_TRUE(children.count("GridCollider/Cell" + std::to_string(i)) && children.count("PhysicsCollider/Cell" + std::to_string(i)));
                 EXPECT_EQ(children.count("PupilLeft") + children.count("PupilRight"), broken ? 0u : 2u);

@@ -137,6 +137,7 @@ namespace
             { R"({ "path": "s", "sound": { "voice": "click", "seconds": 61 } })", "/resources/assets/0/sound/seconds: a sound lasts more than 0 and at most 60 seconds, not 61" },
             { R"({ "path": "s", "sound": { "voice": "click", "seconds": 1, "stream": 3 } })", "/resources/assets/0/sound/stream: a clip's load mode is 0, 1 or 2, not 3" },
             { R"({ "path": "s", "sound": { "voice": "click", "seconds": 1, "3D": 1 } })", "/resources/assets/0/sound/3D: wrong kind of value: \"3D\" takes true or false, not number" },
+            { R"({ "path": "s", "sound": { "voice": "click", "seconds": 1, "loop": "yes" } })", "/resources/assets/0/sound/loop: wrong kind of value: \"loop\" takes true or false, not string" },
             { R"({ "path": "s", "class": "Texture2D", "sound": { "voice": "click", "seconds": 1 } })",
               "/resources/assets/0/class: an asset with a sound recipe is an AudioClip, not \"Texture2D\"" },
             { R"({ "path": "s", "fields": { "m_AudioData": [] }, "sound": { "voice": "click", "seconds": 1 } })",
@@ -539,6 +540,56 @@ namespace
         EXPECT_EQ(resources["prefabs"][1]["path"], "Screens/Intro");
         EXPECT_EQ(resources["assets"][0]["path"], "Textures/Own");
         EXPECT_EQ(PackSceneNames("Name\n[X]\nlabel=x\n[]\n[Y]"), (std::vector<std::string>{ "X", "Y" }));
+    }
+
+    // A level's files bring their game objects (and assets and prefabs) where the level's markers
+    // place them, a file's named parts among them; what no marker places follows the level's own,
+    // in the order of the files: a scene split into files keeps its objects' order.
+    TEST(GeneratedContent, ALevelsFilesBringTheirObjectsWhereItsMarkersPlaceThem)
+    {
+        TemporaryFolder folder;
+        folder.Write("a.json", R"({ "gameObjects": [ { "path": "A1" } ], "assets": [ { "path": "T" } ],
+            "parts": { "late": { "gameObjects": [ { "path": "A2" }, { "path": "A3" } ] } } })");
+        folder.Write("b.json", R"({ "gameObjects": [ { "path": "B1" } ], "prefabs": [ { "path": "P" } ] })");
+        nlohmann::json description = nlohmann::json::parse(R"({ "levels": [
+            { "name": "Levels/One.level", "files": [ "a.json", "b.json" ],
+              "gameObjects": [ { "path": "Own" }, { "fromFile": "b.json" }, { "path": "Own2" } ] },
+            { "name": "Levels/Two.level", "files": [ "a.json" ],
+              "gameObjects": [ { "fromFile": "a.json", "part": "late" }, { "path": "Own" } ] },
+            { "name": "Levels/Three.level" } ] })");
+        BuildErrors errors;
+        ASSERT_TRUE(ExpandSceneFiles(description, errors, folder.Path())) << FirstLine(errors);
+        const auto paths = [&](int level, const char* list) {
+            std::vector<std::string> found;
+            for (const nlohmann::json& item : description["levels"][level][list])
+                found.push_back(item["path"]);
+            return found;
+        };
+        EXPECT_EQ(paths(0, "gameObjects"), (std::vector<std::string>{ "Own", "B1", "Own2", "A1", "A2", "A3" }));
+        EXPECT_EQ(paths(0, "assets"), std::vector<std::string>{ "T" });
+        EXPECT_EQ(paths(0, "prefabs"), std::vector<std::string>{ "P" });
+        EXPECT_EQ(paths(1, "gameObjects"), (std::vector<std::string>{ "A2", "A3", "Own", "A1" }));
+        EXPECT_FALSE(description["levels"][0].contains("files"));
+        EXPECT_FALSE(description["levels"][2].contains("gameObjects"));
+
+        const struct { const char* file; const char* objects; const char* problem; } cases[] = {
+            { "b.json", R"([ { "fromFile": "c.json" } ])", "/levels/0/gameObjects/0: c.json is not one of the files" },
+            { "a.json", R"([ { "fromFile": "a.json", "part": "early" } ])", "a.json part \"early\" holds no \"gameObjects\"" },
+            { "b.json", R"([ { "fromFile": "b.json" }, { "fromFile": "b.json" } ])", "/levels/0/gameObjects/1: b.json is placed twice" },
+            { "b.json", R"([ { "fromFile": "b.json", "at": 3 } ])", "a place for a file's objects is" },
+            { "bad.json", "[]", R"(bad.json: holds "assets", "prefabs" and "gameObjects" arrays, not "cameras")" },
+            { "badpart.json", "[]", R"(badpart.json part "x": holds "assets", "prefabs" and "gameObjects" arrays, not "gameObject")" },
+        };
+        folder.Write("bad.json", R"({ "cameras": [] })");
+        folder.Write("badpart.json", R"({ "parts": { "x": { "gameObject": [] } } })");
+        for (const auto& c : cases)
+        {
+            nlohmann::json refused = { { "levels", { { { "name", "Levels/X.level" }, { "files", { c.file } },
+                { "gameObjects", nlohmann::json::parse(c.objects) } } } } };
+            BuildErrors problems;
+            EXPECT_FALSE(ExpandSceneFiles(refused, problems, folder.Path())) << c.objects;
+            EXPECT_NE(FirstLine(problems).find(c.problem), std::string::npos) << FirstLine(problems);
+        }
     }
 
     TEST(GeneratedContent, RefusedSceneFilesArePackScenesNamedTwiceAndUnreadableFiles)

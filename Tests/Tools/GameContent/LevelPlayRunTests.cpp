@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
+#include "Tests/Tools/GameContent/MixHeadroom.h"
 #include "Tests/Tools/GameContent/RunFaultLines.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
@@ -92,7 +94,10 @@ namespace
             if (level["name"] == "Levels/Menu.level")
                 objects.push_back({ { "path", "StateTrace" }, { "components", { { { "script", "MenuStateTrace" } } } } });
             else
+            {
                 objects.push_back({ { "path", "PlayTrace" }, { "components", { { { "script", "PlayRunTrace" } } } } });
+                objects.push_back({ { "path", "TiltTrace" }, { "components", { { { "script", "TiltTrace" } } } } });
+            }
         }
         return WriteGameContent(work, description);
     }
@@ -168,6 +173,9 @@ namespace
     bool LevelPlayRun::s_Built = false;
 
     constexpr int kSweepFrames = 300;
+    // The tilt run: when level 1's groceries are first dropped into the bag, and its length.
+    constexpr double kTiltDrops = 5.0;
+    constexpr int kTiltFrames = 900;
     // The level of the table whose delivery holds the critter (Tools/GameContent/LevelTables).
     const char* const kCritterLevel = "Pack01_Level05";
 
@@ -232,13 +240,15 @@ namespace
     // on top of it, which crushes it into its broken replacement; nothing more is bagged, so the
     // time limit runs out and fails the level (the limit is a failing rule), and the results come
     // up for a failed level; the record counts a loss and no stars.
+    // The quick level's drops: its fragile first grocery into the bag, its heavy second on top.
+    const char* const kCrushInput =
+        "2.0 touch a began 290 200\n2.1 touch a moved 247 260\n2.2 touch a moved 203 320\n2.3 touch a moved 160 380\n2.4 touch a ended 160 380\n"
+        "3.5 touch b began 250 200\n3.6 touch b moved 220 260\n3.7 touch b moved 190 320\n3.8 touch b moved 160 360\n3.9 touch b ended 160 360\n";
+
     TEST_F(LevelPlayRun, TheQuickLevelCrushesAGroceryThenFailsWhenItsTimeLimitRunsOutAndShowsTheFailedResults)
     {
         TemporaryFolder work;
-        const char* const input =
-            "2.0 touch a began 290 200\n2.1 touch a moved 247 260\n2.2 touch a moved 203 320\n2.3 touch a moved 160 380\n2.4 touch a ended 160 380\n"
-            "3.5 touch b began 250 200\n3.6 touch b moved 220 260\n3.7 touch b moved 190 320\n3.8 touch b moved 160 360\n3.9 touch b ended 160 360\n";
-        const std::string printed = PlayLevel(work, "Pack01_Level03", 900, input);
+        const std::string printed = PlayLevel(work, "Pack01_Level03", 900, kCrushInput);
         const std::vector<std::string> ended = LinesWithoutFrames(printed, "level end: ");
         ASSERT_EQ(ended.size(), 1u) << printed;
         EXPECT_EQ(ended[0], "Pack01_Level03 passed False, time limit out, failed by HintRule, dropped 2, crushed 1, broken 1");
@@ -247,6 +257,20 @@ namespace
         EXPECT_EQ(steps.front(), "playing, overlay on");
         EXPECT_EQ(steps.back().rfind("results: passed False, stars 000, new best False", 0), 0u) << steps.back();
         EXPECT_NE(steps.back().find("record wins 0 stars 0"), std::string::npos) << steps.back();
+    }
+
+    // The crush over the music, headless, as the WAV writer writes it: the drops, the break and its
+    // burst, the countdown and the failed results stay below full scale.
+    TEST_F(LevelPlayRun, TheMixOfACrushOverTheMusicStaysBelowFullScale)
+    {
+        TemporaryFolder work;
+        const std::string wav = work / "mix.wav";
+        const std::string printed = PlayLevel(work, "Pack01_Level03", 900, kCrushInput, { "--audio-wav", wav });
+        EXPECT_NE(printed.find("crushed 1, broken 1"), std::string::npos) << "nothing was crushed\n" << printed;
+        const MixHeadroom mix = MeasureMix(wav);
+        EXPECT_GE(mix.frames, std::size_t(840) * 44100 / 60);
+        EXPECT_GT(mix.rms, 0.01) << "no music in the mix";
+        EXPECT_EQ(mix.beyondFullScale, 0u) << "the mix peaks at " << mix.peak;
     }
 
     // Playing a level again, three ways, on the quick level with nothing bagged: the overlay's
@@ -290,6 +314,93 @@ namespace
         const std::vector<std::string> ended = LinesWithoutFrames(printed, "level end: ");
         ASSERT_EQ(ended.size(), 1u) << printed;
         EXPECT_EQ(ended[0], "Pack01_Level03 passed False, time limit out, failed by HintRule, dropped 0, crushed 0, broken 0");
+    }
+
+    // A bag's groceries as the tilt trace writes them: "<type> <x> <y>" from the bag grid's corner.
+    struct Placed { std::string type; double x = 0, y = 0; };
+    std::vector<Placed> TracedPlaces(const std::string& line)
+    {
+        std::vector<Placed> places;
+        const std::size_t colon = line.rfind(": ");
+        std::istringstream items(colon == std::string::npos ? line : line.substr(colon + 2));
+        for (std::string item; std::getline(items, item, ',');)
+        {
+            std::istringstream fields(item);
+            Placed p;
+            if (fields >> p.type >> p.x >> p.y)
+                places.push_back(p);
+        }
+        return places;
+    }
+
+    // Tilt steers nothing while the groceries sit in the bag's cells: the bag hands them to
+    // physics only as it closes, and steers them while it settles, for the mode's closing delay
+    // of five seconds before it is carried off. Level 1's four groceries are dropped side by side
+    // on the bag's floor, the phone upright until the first has landed, then rolled 45 degrees one
+    // way and held there: while the others are placed nothing moves out of its cell, and once the
+    // bag closes they slide toward the side whose x the accelerometer's reading grew towards (the
+    // tilt step's push of 30 units per second squared): right for a roll to the right, left for
+    // one to the left; with the phone upright they stay about where they lay.
+    TEST_F(LevelPlayRun, ATiltHeldFromPlayOnMovesTheGroceriesOnlyOnceTheClosingBagHandsThemToPhysics)
+    {
+        struct Roll { const char* name; double x; };
+        std::map<std::string, std::vector<Placed>> closing, scored;
+        for (const Roll& roll : { Roll{ "upright", 0.0 }, Roll{ "right", 0.7071 }, Roll{ "left", -0.7071 } })
+        {
+            SCOPED_TRACE(roll.name);
+            TemporaryFolder work;
+            std::ostringstream input;
+            input.setf(std::ios::fixed);
+            input.precision(3);
+            input << "0.0 accel 0 -1 0\n";
+            // The four groceries from where they wait packed against the belt's end at the view's
+            // right edge, the leftmost first, dropped side by side low in the bag.
+            const double belt[] = { 155, 208, 256, 296 }, bag[] = { 208, 176, 144, 112 };
+            for (int i = 0; i < 4; ++i)
+            {
+                const double at = kTiltDrops + 0.7 * i;
+                input << at << " touch g" << i << " began " << belt[i] << " 212\n";
+                for (int k = 1; k <= 4; ++k)
+                    input << at + 0.075 * k << " touch g" << i << " moved " << belt[i] + (bag[i] - belt[i]) * k / 4 << " "
+                          << 212 + (460 - 212) * k / 4 << "\n";
+                input << at + 0.4 << " touch g" << i << " ended " << bag[i] << " 460\n";
+                if (i == 0 && roll.x != 0)
+                    input << at + 0.45 << " accel-ramp 0 -1 0 " << roll.x << " -0.7071 0 0.3 60\n";
+            }
+            const std::string printed = PlayLevel(work, "Pack01_Level01", kTiltFrames, input.str());
+            const std::vector<std::string> closed = LinesWithoutFrames(printed, "tilt trace: closing: ");
+            const std::vector<std::string> settled = LinesWithoutFrames(printed, "tilt trace: scored ");
+            ASSERT_EQ(closed.size(), 1u) << printed;
+            ASSERT_EQ(settled.size(), 1u) << printed;
+            // Five seconds in physics, give or take the frame the release lands in.
+            EXPECT_EQ(settled[0].rfind("after 5.", 0), 0u) << settled[0];
+            SCOPED_TRACE(closed[0] + " / " + settled[0]);
+            closing[roll.name] = TracedPlaces(closed[0]);
+            scored[roll.name] = TracedPlaces(settled[0]);
+            ASSERT_EQ(closing[roll.name].size(), 4u) << closed[0];
+            ASSERT_EQ(scored[roll.name].size(), 4u) << settled[0];
+            // The gravity the tilt gives at the end: 30 toward the roll, the world's gravity down.
+            const double side = roll.x > 0 ? 30 : roll.x < 0 ? -30 : 0;
+            EXPECT_NE(settled[0].find("gravity " + std::to_string(int(side)) + ".00 -"), std::string::npos) << settled[0];
+        }
+        // A grocery against the wall it is pushed to stays there, so the row is measured as a
+        // whole: its mean place moves toward the roll, and no grocery moves against it.
+        double upright = 0, right = 0, left = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE("grocery " + closing["upright"][i].type);
+            // The roll, held since the first drop, changed nothing while the bag was filled.
+            EXPECT_NEAR(closing["right"][i].x, closing["upright"][i].x, 1e-3);
+            EXPECT_NEAR(closing["left"][i].x, closing["upright"][i].x, 1e-3);
+            EXPECT_NEAR(scored["upright"][i].x, closing["upright"][i].x, 0.25) << "upright, they stay about where they lay";
+            EXPECT_GT(scored["right"][i].x, scored["upright"][i].x - 0.1) << "rolled right, none slides left";
+            EXPECT_LT(scored["left"][i].x, scored["upright"][i].x + 0.1) << "rolled left, none slides right";
+            upright += scored["upright"][i].x / 4;
+            right += scored["right"][i].x / 4;
+            left += scored["left"][i].x / 4;
+        }
+        EXPECT_GT(right, upright + 0.3) << "rolled right, they slide right";
+        EXPECT_LT(left, upright - 0.3) << "rolled left, they slide left";
     }
 
     // A level with a coin: the coin rises up the right side from below the view; a finger tapping

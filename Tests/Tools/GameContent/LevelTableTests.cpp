@@ -31,7 +31,7 @@ namespace
 
     const char* const kTuning = "tuning easy beltMode=0 prefillBelt=true killAreaOn=false startPause=1 spawnInterval=2 startSpeed=2 "
                                 "speedUpDelay=10 speedUpRate=0.1 beltMaxSpeed=5 blockedPause=0.5\n";
-    const char* const kRow = "mode=D tuning=easy goal=LevelGoalC objective=clock thresholds=1,2,10 deliver=1,2,1 "
+    const char* const kRow = "mode=D tuning=easy goal=LevelGoalC objective=clock thresholds=30,20,12 deliver=1,2,1 "
                              "bonus1=FullBagRule,threshold:50 bonus2=ReleaseCountRule,target:4";
 
     const nlohmann::json* Object(const nlohmann::json& level, const std::string& path)
@@ -92,7 +92,7 @@ namespace
 
         const nlohmann::json* widget = Component(level, "LevelSetup", "HudStars");
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ((*widget)["fields"], nlohmann::json::parse(R"({ "threshold1": 1.0, "threshold2": 2.0, "threshold3": 10.0 })"));
+        EXPECT_EQ((*widget)["fields"], nlohmann::json::parse(R"({ "threshold1": 30.0, "threshold2": 20.0, "threshold3": 12.0 })"));
         const nlohmann::json* setup = Component(level, "LevelSetup", "LevelSetup");
         ASSERT_NE(setup, nullptr);
         EXPECT_EQ((*setup)["fields"]["objective"], nlohmann::json::parse(R"({ "ref": "LevelSetup", "script": "HudStars" })"));
@@ -160,10 +160,17 @@ namespace
             return changed;
         };
         const Case cases[] = {
-            { replaced("thresholds=1,2,10", "thresholds=1,10,2"), "thresholds are three ascending numbers, the first above 0" },
-            { replaced("thresholds=1,2,10", "thresholds=0,2,10"), "thresholds are three ascending numbers, the first above 0" },
-            { replaced("thresholds=1,2,10", "thresholds=1,2"), "thresholds are three ascending numbers" },
-            { replaced("thresholds=1,2,10", "thresholds=1,two,10"), "thresholds are three numbers" },
+            // A clock rates the faster finish higher: its times run from the slowest to the fastest.
+            { replaced("thresholds=30,20,12", "thresholds=12,20,30"), "a clock's thresholds are three times from the slowest to the fastest" },
+            { replaced("thresholds=30,20,12", "thresholds=30,12,20"), "a clock's thresholds are three times from the slowest to the fastest" },
+            { replaced("thresholds=30,20,12", "thresholds=20,10,0"), "the last above 0" },
+            { replaced("thresholds=30,20,12", "thresholds=30,20"), "a clock's thresholds are three times" },
+            { replaced("objective=clock thresholds=30,20,12", "objective=counter thresholds=1,10,2"),
+                "thresholds are three ascending numbers, the first above 0" },
+            { replaced("objective=clock thresholds=30,20,12", "objective=counter thresholds=0,2,10"),
+                "thresholds are three ascending numbers, the first above 0" },
+            { replaced("objective=clock thresholds=30,20,12", "objective=counter thresholds=30,20,12"), "thresholds are three ascending numbers" },
+            { replaced("thresholds=30,20,12", "thresholds=30,two,12"), "thresholds are three numbers" },
             { replaced("mode=D", "mode=E"), "unknown mode \"E\"" },
             { replaced("mode=D ", ""), "the row needs \"mode\"" },
             { replaced("goal=LevelGoalC", "goal=LevelGoalZ"), "unknown goal \"LevelGoalZ\"" },

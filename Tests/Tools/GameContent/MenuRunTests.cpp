@@ -171,7 +171,7 @@ namespace
         // documents folder; a fresh save without.
         static PlayedRun Play(const TemporaryFolder& work, const std::string& tag, int frames, const std::string& input,
             const std::string& captureFrames, const std::vector<std::pair<std::string, std::string>>& saved,
-            std::vector<std::pair<std::string, std::string>> environment = {})
+            std::vector<std::pair<std::string, std::string>> environment = {}, const std::vector<std::string>& more = {})
         {
             const std::string home = work / ("Home-" + tag);
             const std::string documents = home + "/orvel-player/Documents";
@@ -189,6 +189,7 @@ namespace
                 arguments.push_back("--input-script");
                 arguments.push_back(work.Write("input-" + tag + ".txt", input));
             }
+            arguments.insert(arguments.end(), more.begin(), more.end());
             environment.push_back({ "XDG_DATA_HOME", home });
             const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH, arguments, environment);
             run.status = played.status;
@@ -291,6 +292,48 @@ namespace
             << run.printed;
     }
 
+    // The curtain of the main menu opens clear of the view on screens wider than the phone's: on
+    // the 320 x 480 phone and the 768 x 1024 pad (the scenes keep the world's height on the
+    // screen, so the view is wider there) the pack list and the level grid show no curtain down
+    // their sides, neither as they come in nor once they are up. The taps are the default view's
+    // points scaled about the middle by the heights.
+    TEST_F(MenuRun, OnWiderScreensTheOpenCurtainLeavesThePackListAndTheGridClearToTheirEdges)
+    {
+        struct Device { const char* name; int width, height, scale; const char* idiom; const char* model; };
+        for (const Device& device : { Device{ "320x480", 320, 480, 2, "phone", "iPhone4,1" }, Device{ "768x1024", 768, 1024, 1, "pad", "iPad2,1" } })
+        {
+            SCOPED_TRACE(device.name);
+            TemporaryFolder work;
+            const nlohmann::json profile = { { "idiom", device.idiom }, { "languages", { "en" } }, { "model", device.model },
+                { "screens", { { { "width", device.width }, { "height", device.height }, { "scale", device.scale },
+                                 { "modes", { { device.width * device.scale, device.height * device.scale } } } } } },
+                { "systemName", "iPhone OS" }, { "systemVersion", "6.1" } };
+            const double k = device.height / 568.0;
+            const auto at = [&](double t, double x, double y, const char* finger) {
+                return Tap(t, device.width / 2.0 + (x - 160) * k, device.height / 2.0 + (y - 284) * k, finger);
+            };
+            const std::string input = at(1.0, kPlayX, kPlayY, "a") + at(2.0, kLevelsX, kLevelsY, "b") + at(4.5, 160, 264, "c");
+            const PlayedRun run = Play(work, device.name, 240, input, "130,182,230", {}, {},
+                { "-device-profile", work.Write("profile.json", profile.dump()) });
+            ExpectClean(run);
+            EXPECT_EQ(Lines(run.printed, "menu run: state "), (std::vector<std::string>{ "1", "2", "3" })) << run.printed;
+            for (int frame : { 130, 182, 230 })
+            {
+                const PngCapture shot = Capture(run, frame);
+                ASSERT_GT(shot.width, 8);
+                // The curtain's deep red: red well above green and blue, and dark.
+                int red = 0;
+                for (int x : { 1, 4, shot.width - 5, shot.width - 2 })
+                    for (int y = shot.height / 8; y < shot.height * 7 / 8; y += shot.height / 16)
+                    {
+                        const unsigned char* p = shot.At(x, y);
+                        red += p[0] > 60 && p[0] < 200 && p[0] > 2 * p[1] && p[0] > 2 * p[2];
+                    }
+                EXPECT_EQ(red, 0) << "frame " << frame << ": curtain red at the view's sides";
+            }
+        }
+    }
+
     // A fresh save: on the main menu a tap at the centre of every control of the pack list, the
     // grid and the settings screen, each in turn; the settings button; on the settings screen a
     // tap at every control of the main menu, the pack list and the grid; then Back, Play and quick
@@ -338,6 +381,26 @@ namespace
         const std::vector<std::string> parts = Lines(run.printed, "screen parts: intro: name ");
         ASSERT_FALSE(parts.empty()) << run.printed;
         EXPECT_EQ(parts[0].rfind("\"QUICK PLAY\", shadow \"QUICK PLAY\"", 0), 0u) << parts[0];
+    }
+
+    // A new player who only waits on the main menu while its showcase plays its rounds (each ends
+    // with the critter bursting on the counter, within 22 s of the menu's start) has made no
+    // progress of their own: the showcase's bursts are no crushes of theirs.
+    TEST_F(MenuRun, AnIdleMenuWithItsShowcaseBurstingGivesANewPlayerNoProgress)
+    {
+        const std::string input = Tap(30.0, 40, 524, "a") + Tap(31.5, 40, 404, "b");
+        TemporaryFolder work;
+        const PlayedRun run = Play(work, "idle", 1100, input, "", {});
+        ExpectClean(run);
+        EXPECT_EQ(Lines(run.printed, "menu run: state "), (std::vector<std::string>{ "1", "6" })) << run.printed;
+        const std::vector<std::string> tiles = Lines(run.printed, "achievements: tile ");
+        ASSERT_FALSE(tiles.empty()) << run.printed;
+        for (const std::string& tile : tiles)
+            EXPECT_NE(tile.find(" percent \"0%\" bar 0 complete False"), std::string::npos) << tile;
+        EXPECT_EQ(tiles[0].rfind("0 crushed_groceries ", 0), 0u) << tiles[0];
+        EXPECT_EQ(Lines(run.printed, "achievements: summary ").size(), 1u) << run.printed;
+        for (const std::string& line : Lines(run.printed, "achievements: summary "))
+            EXPECT_EQ(line.rfind("percent \"0%\"", 0), 0u) << line;
     }
 
     // A player who has won a level and made some progress: the side panel's achievements button,

@@ -9,6 +9,7 @@
 #include "TestPaths.h"
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tests/Common/BundleLoadCheck.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
+#include "Tools/GameContent/GeneratedContent.h"
 
 namespace
 {
@@ -104,7 +106,13 @@ namespace
     // picker stays on screen over the button below it, nor answers a tap.
     TEST(MenuScenes, TheLanguagePickerHidesTheFlagButtonTheMenuWiresToIt)
     {
-        const nlohmann::json scene = nlohmann::json::parse(ReadWholeFile(GameContentFolder() + "/Scenes/Menu.json"));
+        nlohmann::json description = nlohmann::json::parse(ReadWholeFile(ORVEL_GAME_CONTENT));
+        BuildErrors errors;
+        ASSERT_TRUE(ExpandSceneFiles(description, errors, GameContentFolder())) << errors.Lines()[0];
+        const auto level = std::find_if(description["levels"].begin(), description["levels"].end(),
+            [](const nlohmann::json& l) { return l.value("name", "") == "Levels/Menu.level"; });
+        ASSERT_NE(level, description["levels"].end());
+        const nlohmann::json& scene = *level;
         const nlohmann::json* menu = nullptr;
         for (const nlohmann::json& object : scene["gameObjects"])
             if (object.contains("components"))
@@ -130,7 +138,7 @@ namespace
     // "flag_<language>" drawn from an SVG picture of the content that is there.
     TEST(MenuScenes, EveryLanguageOfTheListHasItsFlagDrawnFromAPicture)
     {
-        const std::string content = ORVEL_GAME_CONTENT, folder = content.substr(0, content.rfind('/'));
+        const std::string folder = GameContentFolder();
         std::string list;
         ASSERT_TRUE(ReadFileToString(folder + "/Text/LanguageList.txt", list));
         std::vector<std::string> languages;
@@ -139,15 +147,22 @@ namespace
             if (!line.empty())
                 languages.push_back(line.substr(0, line.find(';')));
         ASSERT_GE(languages.size(), 2u);
+        // The atlases of the resources and of the scenes, as the build reads them (a level
+        // template's are those of each of its levels: a scene's atlas of one path is looked at once).
+        nlohmann::json description = nlohmann::json::parse(ReadWholeFile(ORVEL_GAME_CONTENT));
+        BuildErrors errors;
+        ASSERT_TRUE(ExpandSceneFiles(description, errors, folder)) << errors.Lines()[0];
+        std::vector<const nlohmann::json*> owners = { &description["resources"] };
+        for (const nlohmann::json& level : description["levels"])
+            owners.push_back(&level);
+        std::set<std::string> seen;
         int atlases = 0;
-        for (const char* scene : { "/Scenes/Menu.json", "/Scenes/Libraries.json", "/Scenes/BaggingLevel.json" })
+        for (const nlohmann::json* owner : owners)
         {
-            std::string text;
-            ASSERT_TRUE(ReadFileToString(folder + scene, text)) << scene;
-            const nlohmann::json description = nlohmann::json::parse(text);
-            for (const nlohmann::json& asset : description["assets"])
+            for (const nlohmann::json& asset : owner->value("assets", nlohmann::json::array()))
             {
-                if (!asset.contains("atlas"))
+                const std::string scene = (owner == owners.front() ? "resources " : "scene ") + asset.value("path", nlohmann::json()).dump();
+                if (!asset.contains("atlas") || !seen.insert(scene).second)
                     continue;
                 const nlohmann::json& cells = asset["atlas"]["cells"];
                 const bool holdsFlags = std::any_of(cells.begin(), cells.end(), [](const nlohmann::json& c) { return c["name"].get<std::string>().rfind("flag_", 0) == 0; });
@@ -157,7 +172,7 @@ namespace
                 for (const std::string& language : languages)
                 {
                     const auto cell = std::find_if(cells.begin(), cells.end(), [&](const nlohmann::json& c) { return c["name"] == "flag_" + language; });
-                    ASSERT_NE(cell, cells.end()) << scene << " " << asset["path"] << ": no flag for " << language;
+                    ASSERT_NE(cell, cells.end()) << scene << ": no flag for " << language;
                     ASSERT_TRUE(cell->contains("svg") && (*cell)["svg"].is_string()) << scene << ": the flag of " << language << " is not a picture";
                     std::string picture;
                     EXPECT_TRUE(ReadFileToString(folder + "/" + (*cell)["svg"].get<std::string>(), picture)) << (*cell)["svg"];
@@ -166,5 +181,34 @@ namespace
             }
         }
         EXPECT_EQ(atlases, 3);
+    }
+}
+
+namespace
+{
+    // The in-game overlay's star bars lie under its HUD parts: the bagging mode, which gives no
+    // stars, hides the HUD parts as its play begins and so stops filling the bars (the overlay
+    // updates them only while its HUD shows); the bars and the card they sit on go with them
+    // instead of staying on screen unlit.
+    TEST(MenuScenes, TheOverlaysStarBarsGoWithTheHudPartsTheBaggingModeHides)
+    {
+        const nlohmann::json libraries = nlohmann::json::parse(ReadWholeFile(GameContentFolder() + "/Scenes/Libraries.json"));
+        const nlohmann::json* fields = nullptr;
+        for (const nlohmann::json& prefab : libraries["prefabs"])
+            if (prefab.value("path", nlohmann::json()) == "Screens/Overlay")
+                for (const nlohmann::json& component : prefab["components"])
+                    if (TextOf(component, "script") == "InGameOverlay")
+                        fields = &component["fields"];
+        ASSERT_NE(fields, nullptr);
+        ASSERT_EQ((*fields)["starBars"].size(), 3u);
+        std::vector<std::string> parts;
+        for (const nlohmann::json& part : fields->value("hudParts", nlohmann::json::array()))
+            parts.push_back(TextOf(part, "ref"));
+        for (const nlohmann::json& bar : (*fields)["starBars"])
+        {
+            const std::string path = TextOf(bar, "ref");
+            EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [&](const std::string& part) { return path.rfind(part + "/", 0) == 0 || path == part; }))
+                << path << " is under none of the HUD parts";
+        }
     }
 }

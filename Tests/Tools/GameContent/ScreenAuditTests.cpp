@@ -182,6 +182,13 @@ namespace
         return touches;
     }
 
+    std::vector<Touch> WonLevelTouches()
+    {
+        std::vector<Touch> touches = FirstPlayTouches();
+        touches.push_back({ 28.5, 160, 260, 160, 308, 0.7 });
+        return touches;
+    }
+
     const std::vector<Leg>& Legs()
     {
         static const std::vector<Leg> legs = {
@@ -192,9 +199,10 @@ namespace
                 { { 3, "boot" }, { 30, "main menu" }, { 60, "main menu, mode buttons out" }, { 130, "pack list" }, { 182, "level grid" },
                     { 266, "level intro" }, { 300, "play" }, { 358, "pause" } },
                 362 },
-            // The first play on to the pause screen's resume, level 1's groceries into the bag and
-            // the results of the won level.
-            { "won level", {}, {}, FirstPlayTouches(), { { 790, "results, won" } }, 794 },
+            // The first play on to the pause screen's resume, level 1's groceries into the bag, the
+            // results of the won level and the reward box announcing level 2 over them, its lid
+            // dragged down.
+            { "won level", {}, {}, WonLevelTouches(), { { 790, "results, won" }, { 905, "reward box over the results, open" } }, 909 },
             // A returning player plays the first pack's third level and lets its time limit run
             // out: the results of a failed level.
             { "failed level", { { "GameConfig.txt", kReturningConfig } }, {},
@@ -225,12 +233,14 @@ namespace
                 { { 80, "reward box, closed" }, { 140, "reward box, open" }, { 185, "message" }, { 230, "choice" }, { 275, "notice" },
                     { 320, "slide" } },
                 324 },
-            // Pack 4's bagging level: its start card; start opens the theme screen; its seventh
-            // slot, a theme the coins left do not pay for (the coin shop), the shop's close, play,
-            // and the end card when the time runs out.
+            // Pack 4's bagging level: its start card; start opens the theme screen, each powerup
+            // priced; its seventh slot, after which the others are priced at the next place, a
+            // theme the coins left do not pay for (the coin shop), the shop's close, play, and the
+            // end card when the time runs out.
             { "bagging level", { { "profile", kBaggingProfile }, { "GameConfig.txt", kBaggingConfig } }, {},
                 { LevelTap(6.0, 6.2, -8), LevelTap(7.5, 4, 1.8), LevelTap(8.5, 6.5, 12.8), LevelTap(10.0, 7.2, 7.7), LevelTap(11.0, 6.2, -15) },
-                { { 170, "bagging start card" }, { 240, "theme screen" }, { 275, "coin shop" }, { 440, "bagging play" },
+                { { 170, "bagging start card" }, { 222, "theme screen, prices" }, { 240, "theme screen" }, { 275, "coin shop" },
+                    { 440, "bagging play" },
                     { 700, "bagging end card" } },
                 704 },
             // The same level's start card, its help button, and the four how-to-play pages one after
@@ -523,8 +533,8 @@ namespace
 
     // A screen with a text too long for its box, a control with neither icon nor label, a
     // labelled control pushed off the screen's right edge, a control whose collider lies on the
-    // screen but whose face runs past its right edge, a clear control that takes taps and a dark
-    // red text on the menu's dark red backdrop.
+    // screen but whose face runs past its right edge, a clear control that takes taps, a dark
+    // red text and a blue one on the menu's dark red backdrop, and a title cut short to one line.
     TEST(ScreenAuditFixture, ReportsAnOverflowAnUnlabelledControlAnOffScreenControlAndAFaintText)
     {
         TemporaryFolder work;
@@ -549,6 +559,20 @@ namespace
             words["fields"]["color"] = { { "r", 0.5 }, { "g", 0.13 }, { "b", 0.13 }, { "a", 1 } };
             return words;
         };
+        const auto tinted = [](nlohmann::json words, double r, double g, double b) {
+            words["fields"]["color"] = { { "r", r }, { "g", g }, { "b", b }, { "a", 1 } };
+            return words;
+        };
+        // One line of a few units (for a key without a style, which would set its own): the words
+        // are cut short to fit it, with the marker.
+        const auto oneLine = [](nlohmann::json words, double width) {
+            words["fields"]["multiline"] = false;
+            words["fields"]["maxWidth"] = width;
+            return words;
+        };
+        const auto words = [](const char* shown) {
+            return nlohmann::json{ { "script", "SpriteText" }, { "fields", { { "text", shown }, { "characterSize", 1.0 }, { "anchor", 4 } } } };
+        };
         const auto renderer = nlohmann::json{ { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { { { "ref", "Materials/Sprite" } } } } } } };
         const auto at = [](double x, double y, double z) {
             return nlohmann::json{ { "class", "Transform" }, { "fields", { { "m_LocalPosition", { x, y, z } } } } };
@@ -564,6 +588,12 @@ namespace
             { { "path", "AuditAway/Label" }, { "components", { at(0, 0, -0.1), { { "class", "MeshRenderer" } }, text(), localized("MenuPlayTextKey") } } },
             { { "path", "AuditFaint" }, { "components", { at(0, -11, -5), { { "class", "MeshRenderer" } }, faint(text()), localized("GameTitleTextKey") } } },
             { { "path", "AuditPlain" }, { "components", { at(0, -13, -5), { { "class", "MeshRenderer" } }, text(), localized("GameTitleTextKey") } } },
+            { { "path", "AuditCut" }, { "components", { at(0, 11, -5), { { "class", "MeshRenderer" } }, oneLine(text(), 4), localized("BaggingStartTextKey") } } },
+            { { "path", "AuditDots" }, { "components", { at(0, 13, -5), { { "class", "MeshRenderer" } }, words("WAIT...") } } },
+            // Green and blue weigh most and least in a colour's luminance: on the dark red the
+            // green text stands out well over 4.5:1, the blue one well under.
+            { { "path", "AuditGreen" }, { "components", { at(-5, -15, -5), { { "class", "MeshRenderer" } }, tinted(text(), 0, 1, 0), localized("MenuPlayTextKey") } } },
+            { { "path", "AuditBlue" }, { "components", { at(5, -15, -5), { { "class", "MeshRenderer" } }, tinted(text(), 0, 0, 1), localized("MenuPlayTextKey") } } },
         };
         const std::string bundle = work / "Bundle";
         ASSERT_TRUE(BuildBundle(AuditedContent(work, "30", extra), bundle));
@@ -583,7 +613,9 @@ namespace
                  "frame 30: AuditAway/Label: the text \"PLAY\" runs off the screen",
                  "frame 30: AuditWide: off the screen",
                  "frame 30: AuditUnseen: it does not show, yet a tap at its centre reaches it",
-                 "frame 30: AuditFaint: the text \"GROCERY BAGGING\" stands out 1." })
+                 "frame 30: AuditFaint: the text \"GROCERY BAGGING\" stands out 1.",
+                 "frame 30: AuditCut: the text \"BAG AS MUCH AS YOU CAN!\" is cut short to \"",
+                 "frame 30: AuditBlue: the text \"PLAY\" stands out 1." })
             EXPECT_TRUE(reported(expected)) << expected << "\n" << run.printed;
         // The labelled control is not called unlabelled, the blank one is on the screen.
         EXPECT_FALSE(reported("AuditAway: it carries")) << run.printed;
@@ -591,6 +623,9 @@ namespace
         EXPECT_FALSE(reported("AuditWide/Face")) << run.printed;
         // The same words in the text's own white stand out.
         EXPECT_FALSE(reported("AuditPlain")) << run.printed;
+        // Words of their own that end in the marker are not cut short; green on the dark red stands out.
+        EXPECT_FALSE(reported("AuditDots")) << run.printed;
+        EXPECT_FALSE(reported("AuditGreen")) << run.printed;
     }
 }
 #endif

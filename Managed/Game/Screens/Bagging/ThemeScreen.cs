@@ -181,19 +181,16 @@ public class ThemeScreen : MonoBehaviour
             MenuNames.SetLocalX(playButton, xb + 0.2f);
         }
         chosen.Clear();
-        for (int i = 0; i < slotPriceTexts.Length; ++i)
-        {
-            SpriteText label = slotPriceTexts[i];
-            if (label == null)
-                continue;
-            if (powerupsFree)
+        if (powerupsFree)
+            for (int i = 0; i < slotPriceTexts.Length; ++i)
             {
+                SpriteText label = slotPriceTexts[i];
+                if (label == null)
+                    continue;
                 label.Text = TextTable.GetText(FreePriceKey);
                 TextTable.ApplyStyle(FreePriceStyleKey, ref label, label.transform.localPosition);
             }
-            else
-                label.Text = PowerupPrice(i + 1).ToString(CultureInfo.InvariantCulture);
-        }
+        RefreshPrices();
         int w = BaggingCards.Wins();
         bool intro = BaggingCards.IntroFlag();
         string firstKey = !intro ? null : w == 1 ? KeyAt(tipKeysA, 1) : w == 2 ? KeyAt(tipKeysB, 3) : w == 3 ? KeyAt(tipKeysB, 0) : null;
@@ -448,6 +445,25 @@ public class ThemeScreen : MonoBehaviour
             GiveBack(chosen[j], j);
     }
 
+    // Each slot's tag says what taking its powerup costs now: the price of the row's next place
+    // (the powerups are priced by the order they are taken in, not by kind). A powerup already
+    // taken, and every one once the row is full, cannot be taken and shows no tag.
+    public void RefreshPrices()
+    {
+        bool full = chosen.Count >= rowPositions.Length;
+        string price = PowerupPrice(chosen.Count + 1).ToString(CultureInfo.InvariantCulture);
+        for (int i = 0; i < slotPriceTexts.Length; ++i)
+        {
+            SpriteText label = slotPriceTexts[i];
+            if (label == null)
+                continue;
+            Powerup powerup = slotPowerups != null && i < slotPowerups.Length ? slotPowerups[i] : null;
+            label.Hide(full || (powerup != null && chosen.Contains(powerup)));
+            if (!powerupsFree)
+                label.Text = price;
+        }
+    }
+
     public void Choose(Powerup powerup)
     {
         if (powerup == null || chosen.Count >= rowPositions.Length)
@@ -458,6 +474,7 @@ public class ThemeScreen : MonoBehaviour
         PlaySound(chooseSound);
         chosen.Add(powerup);
         powerup.Arm();
+        RefreshPrices();
     }
 
     // The chosen powerup's copy in row position k. A copy that cannot be made keeps its place in
@@ -524,6 +541,7 @@ public class ThemeScreen : MonoBehaviour
         chosen.Remove(powerup);
         if (powerup != null)
             powerup.Disarm();
+        RefreshPrices();
     }
 
     static void PlaySound(AudioClip clip)

@@ -2,7 +2,8 @@ using System;
 using OrvelEngine;
 using Object = OrvelEngine.Object;
 
-// The curtain around the main menu: two halves that slide apart to local x -10 and 10 and back
+// The curtain around the main menu: two halves that slide apart to local x -10 and 10 (further
+// on a view wider than the phone's, so that none of the curtain stays in sight) and back
 // together, and the menu scene's panel stack.
 public class AnimatedIcon : MonoBehaviour
 {
@@ -23,8 +24,9 @@ public class AnimatedIcon : MonoBehaviour
         // A menu scene entered in another state than the main menu starts with the curtain open.
         if (state != GameState.None && state != GameState.MainMenu)
         {
-            MenuNames.Translate(leftHalf, new Vector3(-OpenX, 0f, 0f));
-            MenuNames.Translate(rightHalf, new Vector3(OpenX, 0f, 0f));
+            float open = OpenDistance();
+            MenuNames.Translate(leftHalf, new Vector3(-open, 0f, 0f));
+            MenuNames.Translate(rightHalf, new Vector3(open, 0f, 0f));
         }
         leftMover = leftHalf != null ? leftHalf.GetComponent<MoveAnim>() : null;
         rightMover = rightHalf != null ? rightHalf.GetComponent<MoveAnim>() : null;
@@ -60,8 +62,21 @@ public class AnimatedIcon : MonoBehaviour
 
     public void Open(float duration)
     {
-        MoveHalf(leftMover, new Vector3(-OpenX, 0f, 0f), duration);
-        MoveHalf(rightMover, new Vector3(OpenX, 0f, 0f), duration);
+        float open = OpenDistance();
+        MoveHalf(leftMover, new Vector3(-open, 0f, 0f), duration);
+        MoveHalf(rightMover, new Vector3(open, 0f, 0f), duration);
+    }
+
+    // The halves' inner edges meet in the middle: opened by 10 they leave the phone's view, whose
+    // half width that is; a wider view (the scenes keep the world's height on every screen) has
+    // them go as far as its own edge.
+    float OpenDistance()
+    {
+        Camera view = Camera.main;
+        if (view == null)
+            return OpenX;
+        float edge = view.ViewportToWorldPoint(new Vector3(1f, 0.5f, 1f)).x - transform.position.x;
+        return Mathf.Max(OpenX, edge);
     }
 
     public void Close(float duration)
@@ -98,14 +113,31 @@ public class ProgressBar : MonoBehaviour
             stripOffsets[i] = strips[i] != null ? strips[i].framePixelOrigin.x : 0f;
     }
 
+    // How far the slider comes in, along its parent's x.
+    public static readonly Vector3 SlideDistance = new Vector3(20f, 0f, 0f);
+
     void Start()
     {
         if (slider != null)
-            YqAnimPosition.RunTo(slider, YqAnimation.VALUE_MODE.Relative, new Vector3(20f, 0f, 0f), YqAnimation.QuadIn, 1f, 0.1f, null, null);
+            YqAnimPosition.RunTo(slider, YqAnimation.VALUE_MODE.Relative, SlideDistance, YqAnimation.QuadIn, 1f, 0.1f, null, null);
         AudioClip clip = SoundLibrary.Menu.Get(MenuNames.BackdropSlideSound) as AudioClip;
         SoundManager sounds = GameRoot.get_SoundManager();
         if (sounds != null && clip != null)
             sounds.PlaySound(clip);
+    }
+
+    // Makes `rider` come in on the slider: it keeps the place it has once the slider has arrived
+    // (the slider is still at its start, before its first frame) and moves with it until then.
+    // False when there is no slider to ride on.
+    public bool Carry(Transform rider)
+    {
+        if (slider == null || rider == null)
+            return false;
+        Transform s = slider.transform;
+        Vector3 slide = s.parent != null ? s.parent.TransformPoint(s.localPosition + SlideDistance) - s.position : SlideDistance;
+        rider.position -= slide;
+        rider.parent = s;
+        return true;
     }
 
     void ReportShort(string what)

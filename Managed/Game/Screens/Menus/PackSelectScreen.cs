@@ -31,6 +31,10 @@ public class PackSelectScreen : FlowScreen
     public UIObjectButton[] tiles = new UIObjectButton[SlotCount];
     public QOB_Grocery[] models = new QOB_Grocery[SlotCount];
     public List<GameObject> banners = new List<GameObject>();
+    // Where the percentage stands while no backdrop carries it in on its slider.
+    Transform m_ProgressHome;
+    Vector3 m_ProgressHomePosition;
+    bool m_ProgressCarried;
 
     public override GameState ShownState { get { return GameState.PackSelect; } }
 
@@ -111,6 +115,16 @@ public class PackSelectScreen : FlowScreen
                 backdropStrips = backdrop.GetComponent<ProgressBar>();
             }
         }
+        // The percentage comes in with its frame, the backdrop's slider, rather than standing in
+        // place before the frame arrives around it.
+        if (backdropStrips != null && progressText != null)
+        {
+            SendProgressHome();
+            Transform text = progressText.transform;
+            m_ProgressHome = text.parent;
+            m_ProgressHomePosition = text.localPosition;
+            m_ProgressCarried = backdropStrips.Carry(text);
+        }
         if (backdropStrips != null && pack.rowColours != null && pack.rowColours.Length > 0)
             for (int row = 0; row < RowCount; ++row)
                 backdropStrips.SetRowColour(row, pack.rowColours[Mathf.Min(row, pack.rowColours.Length - 1)]);
@@ -119,6 +133,15 @@ public class PackSelectScreen : FlowScreen
             GameObject slot = MenuNames.Find(MenuNames.SlotPrefix + (i + 1).ToString(System.Globalization.CultureInfo.InvariantCulture), "The level grid");
             slots[i] = slot != null ? slot.transform : null;
         }
+    }
+
+    void SendProgressHome()
+    {
+        if (progressText == null || !m_ProgressCarried)
+            return;
+        progressText.transform.parent = m_ProgressHome;
+        progressText.transform.localPosition = m_ProgressHomePosition;
+        m_ProgressCarried = false;
     }
 
     static Vector3 SlotPosition(Transform slot) { return slot != null ? slot.position : Vector3.zero; }
@@ -340,6 +363,7 @@ public class PackSelectScreen : FlowScreen
             if (banner != null)
                 Destroy(banner);
         banners.Clear();
+        SendProgressHome();
         if (backdrop != null)
             Destroy(backdrop);
         backdrop = null;

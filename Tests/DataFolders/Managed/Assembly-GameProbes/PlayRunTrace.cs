@@ -4,13 +4,15 @@ using OrvelEngine;
 // Watches a level of the rule-based modes as a player goes through it by taps and writes each
 // screen the player meets to the log once, with its frame: the intro once it is up in front with
 // the buttons on, play once it runs, the pause screen once open and again once closed, and the
-// results once their count-up has enabled the buttons, with the stars lit and the texts the
-// screen shows. Every line starts "play run: ".
+// results once their count-up has enabled the buttons, with the stars lit, the texts the screen
+// shows and how many of the overlay's star bars were full as play ended. Every line starts
+// "play run: ".
 public class PlayRunTrace : MonoBehaviour
 {
     public const string Prefix = "play run: ";
 
     bool m_Intro, m_Playing, m_Paused, m_Resumed, m_Results;
+    int m_FullBars = -1;
 
     static void Log(string text) { Debug.Log(Prefix + text + " at frame " + Time.frameCount); }
 
@@ -47,6 +49,14 @@ public class PlayRunTrace : MonoBehaviour
             m_Playing = true;
             Log("playing, overlay " + (InGameOverlay.Instance != null && InGameOverlay.Instance.gameObject.activeSelf ? "on" : "off"));
         }
+        // The overlay's bars as play ends: read every frame of play, the last reading stays.
+        InGameOverlay overlay = InGameOverlay.Instance;
+        if (mode.playState == 1 && overlay != null && overlay.fills != null)
+        {
+            m_FullBars = 0;
+            foreach (float fill in overlay.fills)
+                m_FullBars += fill >= 1f ? 1 : 0;
+        }
         GameOverScreen pause = mode.pauseScreen;
         if (!m_Paused && pause != null && pause.IsOpen)
         {
@@ -63,9 +73,9 @@ public class PlayRunTrace : MonoBehaviour
         {
             m_Results = true;
             LevelInfo record = mode.levelInfo;
-            Log(string.Format(CultureInfo.InvariantCulture, "results: passed {0}, stars {1}, new best {2}, score {3}, thresholds {4}, record wins {5} stars {6}",
+            Log(string.Format(CultureInfo.InvariantCulture, "results: passed {0}, stars {1}, new best {2}, score {3}, thresholds {4}, record wins {5} stars {6}, overlay bars full {7}",
                 mode.passed, Flags(results.starLit), results.newBestShown, Texts(results.scoreTexts), Texts(results.thresholdTexts),
-                record != null ? record.wins : -1, record != null ? record.stars : -1));
+                record != null ? record.wins : -1, record != null ? record.stars : -1, m_FullBars));
         }
     }
 }

@@ -2,8 +2,9 @@ using System.Globalization;
 using OrvelEngine;
 
 // Prints what the device hands the scripts: the screens connected at the start, the accelerometer
-// reading whenever it changes (with the real time of the frame that read it), and the player's
-// pause and resume with the frame they came in. The desktop window's runs read it.
+// reading whenever it changes and each finger that lands (with the real time of the frame that
+// read it), and the player's pause and resume with the frame they came in. The desktop window's
+// runs read it.
 public class DeviceProbe : MonoBehaviour
 {
     Vector3 last;
@@ -15,6 +16,9 @@ public class DeviceProbe : MonoBehaviour
 
     void Update()
     {
+        for (int i = 0; i < Input.touchCount; ++i)
+            if (Input.GetTouch(i).phase == TouchStage.Began)
+                Debug.Log("device touch began at " + Format(Time.realtimeSinceStartup));
         Vector3 reading = Input.acceleration;
         if (reading == last)
             return;

@@ -127,7 +127,9 @@ TEST(InputScript, TheWholeScriptsExpansionIsCapped)
         EXPECT_EQ(ParseInputScript(c.text, "s.txt", script, error), c.accepted) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave " << error;
         if (c.accepted)
+        {
             EXPECT_LE(script.events.size() + script.samples.size(), kMaxInputScriptEvents);
+        }
     }
     // A sample keeps only its time, values and line.
     static_assert(sizeof(InputScriptSample) <= 24, "a ramp's sample stays compact");

@@ -57,7 +57,8 @@ TEST(UTF16String, CopiesAreDeepAndBorrowingDoesNotCopy)
     assigned = copy;
     EXPECT_EQ(3, assigned.length);
     EXPECT_EQ('x', assigned.text[0]);
-    assigned = assigned;
+    UTF16String& same = assigned; // assigned to itself through another name, as aliasing code does
+    assigned = same;
     EXPECT_EQ(3, assigned.length);
 
     UTF16String empty;
