@@ -81,6 +81,33 @@ namespace GameTests
             Assert.AreEqual(showcase.critterHidden, showcase.critter.transform.localPosition, "a fresh critter out of view");
         }
 
+        // The menu idles for as long as the player leaves it, without a game mode: each round's
+        // burst piece goes when the next round starts, so at the end of every round the scene
+        // holds the same objects.
+        [Test]
+        public void BurstsWithoutAGameModeLeaveNothingBehind()
+        {
+            GroceryShowcase showcase = MakeShowcase();
+            QOB_Grocery broken = MakeGrocery(0, 20, 0);
+            Keep(broken.gameObject);
+            broken.transform.position = new Vector3(-300, 0, 0);
+            QOB_Fragility fragility = showcase.critterPrefab.GetComponent<QOB_Fragility>();
+            fragility.brokenPrefab = broken.gameObject;
+            fragility.canBreak = true;
+            GameRoot.get_GameFlow().gameMode = null;
+            showcase.Show();
+            int[] counts = new int[3];
+            for (int round = 0; round < counts.Length; ++round)
+            {
+                FramesUntil(() => showcase.critter != null, 60 * 7);
+                FramesUntil(() => showcase.critter == null, 60 * 25);
+                Frames(2);
+                counts[round] = Object.FindObjectsOfType(typeof(GameObject)).Length;
+            }
+            Assert.AreEqual(counts[0], counts[1], "the second burst adds nothing");
+            Assert.AreEqual(counts[0], counts[2], "nor does the third");
+        }
+
         // The burst leaves a broken piece where the critter stood (on the menu no game mode is
         // running): it stays with the showcase, and when the menu hides the showcase it goes
         // down with the critter's way out and is gone, instead of staying in the scene behind
