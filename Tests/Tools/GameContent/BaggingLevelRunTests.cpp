@@ -14,7 +14,8 @@
 // computed from the screen's layout) and the log's error and warning lines are checked. A new
 // player's first level, its four groceries dragged into the bag, closes the bag: the captures show
 // the finishing panel over the bag and the level's decoration dimmed, not blacked out, while it
-// closes, and neither left once it is done.
+// closes, the bag tied shut with its ribbon (not a plain white box) as it is sent off, and neither
+// left once it is done.
 
 #include "TestPaths.h"
 
@@ -153,8 +154,9 @@ namespace
     // still belt), played by dragging each into the bag: when the last one has settled the bag
     // closes. While it closes, its finishing panel stands over the middle of the bag in its own
     // colour with the fill it closes at, nothing white stands left of the bag, and the level's
-    // decoration (the floor strip along the bottom of the view) dims without turning black; once
-    // the bag is done the panel has gone and the strip has its colour back.
+    // decoration (the floor strip along the bottom of the view) dims without turning black; as the
+    // bag rises away its top shows the ribbon it is tied with, drawn over the wall, not a white box;
+    // once the bag is done the panel has gone and the strip has its colour back.
     TEST(BaggingLevelRun, TheClosingBagShowsItsPanelOverTheBagAndDimsTheDecorationWithoutBlackingItOut)
     {
         TemporaryFolder work;
@@ -167,20 +169,22 @@ namespace
         const double belt[] = { -0.4, 3.1, 6.0, 8.5 }, bag[] = { -3, -1, 1, 3 };
         for (int i = 0; i < 4; ++i)
             input += Drag(6.0 + i, belt[i], 4.5, bag[i], -11, "g" + std::to_string(i));
-        constexpr int kBefore = 270, kClosing = 390, kDone = 510;
+        // The send-off starts at about frame 445; a quarter second later the tie has faded in.
+        constexpr int kBefore = 270, kClosing = 390, kSendOff = 453, kDone = 510;
         const std::string captures = work / "captures";
         ASSERT_EQ(mkdir(captures.c_str(), 0755), 0);
         const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH,
             { "--bundle", work / "Bundle", "--frames", std::to_string(kDone + 10), "--capture-dir", captures, "--capture-frames",
-                std::to_string(kBefore) + "," + std::to_string(kClosing) + "," + std::to_string(kDone), "--input-script",
-                work.Write("input.txt", input) },
+                std::to_string(kBefore) + "," + std::to_string(kClosing) + "," + std::to_string(kSendOff) + "," + std::to_string(kDone),
+                "--input-script", work.Write("input.txt", input) },
             { { "XDG_DATA_HOME", home } });
         const std::string printed = run.output + run.errors;
         ASSERT_EQ(run.status, 0) << printed;
         EXPECT_EQ(FaultLines(printed), std::vector<std::string>()) << printed;
 
-        PngCapture before, closing, done;
-        for (auto [frame, shot] : { std::pair<int, PngCapture*>{ kBefore, &before }, { kClosing, &closing }, { kDone, &done } })
+        PngCapture before, closing, sendOff, done;
+        for (auto [frame, shot] :
+            { std::pair<int, PngCapture*>{ kBefore, &before }, { kClosing, &closing }, { kSendOff, &sendOff }, { kDone, &done } })
             ASSERT_TRUE(DecodePngCapture(captures + "/frame" + std::to_string(frame) + ".png", *shot)) << frame;
 
         // The bag spans x -4 to 4 from its floor at y -13.2; its panel (4 units wide, the fill's
@@ -201,6 +205,20 @@ namespace
         ASSERT_FALSE(Shows(before, PixelX(-5.3), panelY, bagFront)) << "the bag stands out from the wall";
         EXPECT_TRUE(Shows(done, PixelX(-5.3), panelY, wall) && !Shows(done, PixelX(0), panelY, kPanel) && !Shows(done, PixelX(0), panelY, bagFront))
             << "the bag sent off, its panel gone";
+
+        // The tie (2 × 0.8 units over the middle of the bag's top edge, 12.8 above its root) as the
+        // bag has begun to rise and wobble: around it, the ribbon's reds and at most its seal's tick
+        // in white, where a plain white box would fill some 1600 pixels.
+        int ribbon = 0, white = 0;
+        for (int y = PixelY(1.0); y < PixelY(-1.0); ++y)
+            for (int x = PixelX(-1.5); x < PixelX(1.5); ++x)
+            {
+                const unsigned char* p = sendOff.At(x, y);
+                ribbon += p[0] > 150 && p[1] < 90 && p[2] < 90;
+                white += p[0] >= 245 && p[1] >= 245 && p[2] >= 245;
+            }
+        EXPECT_GT(ribbon, 250) << "the ribbon tying the bag's top";
+        EXPECT_LT(white, 120) << "no white box on the bag's top";
 
         // The floor strip's colour before, while the bag closes (half of it: the strip rocks, so
         // its darkest row) and after.
