@@ -480,9 +480,10 @@ namespace
             {
                 const pid_t pid = fork();
                 if (pid == 0)
-                    for (volatile unsigned long spin = 0;; spin = spin + 1)
-                    {
-                    }
+                {
+                    for (volatile unsigned long spin = 0;;)
+                        spin = spin + 1;
+                }
                 if (pid > 0)
                     m_Pids.push_back(pid);
             }
@@ -666,7 +667,9 @@ namespace
             const std::vector<double> times = TouchTimes(printed);
             EXPECT_EQ(times.size(), 2u) << printed;
             if (times.size() == 2)
+            {
                 EXPECT_NEAR(times[1] - times[0], 3.0, 0.5) << printed;
+            }
         };
         const ChildRun realtime = RunChildProgram(ORVEL_PLAYER_PATH, with({ "--realtime" }), quiet);
         EXPECT_EQ(realtime.status, 0) << realtime.output << realtime.errors;

@@ -399,8 +399,12 @@ namespace
                 played.insert(node["ref"]);
         });
         for (const nlohmann::json& path : played)
+        {
             if (looping.count(path) != 0)
+            {
                 EXPECT_TRUE(looping[path]) << path.dump() << " is played looping but its recipe does not say \"loop\"";
+            }
+        }
         std::set<nlohmann::json> measured;
         EachObject(expanded, "", [&](const nlohmann::json& node, const std::string&) {
             if (!node.contains("path") || node.value("class", "") != "AudioClip" || (!looping[node["path"]] && played.count(node["path"]) == 0)
@@ -411,7 +415,9 @@ namespace
             EXPECT_LE(steps.seam, steps.inside) << node["path"].dump() << ": a click at the seam";
             // A melody's waveform never jumps: not where a note or the bass changes, nor at the seam.
             if (played.count(node["path"]) != 0 && Lower(node["path"].get<std::string>()).find("music") != std::string::npos)
+            {
                 EXPECT_LT(std::max(steps.seam, steps.inside), steps.peak / 4) << node["path"].dump() << ": a click in the music";
+            }
         });
         // The menu, level and mode music, the bagging music and ambience, and the loops of the
         // critter, the bagging level and the fragile groceries' stress.
