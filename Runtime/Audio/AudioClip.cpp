@@ -51,24 +51,6 @@ void WarnFormatted(int instanceID, const char* format, const char* name, long lo
     DebugStringToFile(text, 0, "", 0, LogModeWarning, instanceID);
 }
 
-// One error naming a clip whose stored sound of `storedBytes` bytes the running kit refused. Only
-// stored sounds: without a sound system nothing loads, and a clip made by a script reports its
-// own refusal.
-void ReportUnloadableSound(const AudioClip& clip, bool scriptCreated, const char* streamedPath, int type, int format,
-    std::size_t storedBytes)
-{
-    AudioManager* manager = GetAudioManagerPtr();
-    if (scriptCreated || storedBytes == 0 || manager == nullptr || manager->GetFMODSystem() == nullptr ||
-        !manager->GetFMODSystem()->isInitialized())
-        return;
-    const std::string source = streamedPath[0] != '\0' ? " of " + std::string(streamedPath) : std::string();
-    char text[768];
-    std::snprintf(text, sizeof(text),
-        "AudioClip '%s'%s: its stored sound could not be loaded (%s; type %d, format %d, %zu bytes); the clip plays nothing",
-        clip.GetName(), source.c_str(), FMOD_ErrorString(FMOD_RESULT(manager->GetLastError())), type, format, storedBytes);
-    DebugStringToFile(text, 0, "", 0, LogModeError, clip.GetInstanceID());
-}
-
 // Stored samples to floats; false for a format with no conversion.
 bool SamplesToFloat(const unsigned char* bytes, std::size_t count, int format, float* out)
 {
@@ -336,13 +318,9 @@ bool AudioClip::LoadSound()
 {
     ReleaseSounds();
     const FMOD_MODE mode = CalculateMode();
-    const std::size_t storedBytes = m_StreamedResourcePath.empty() ? m_AudioData.size() : std::size_t(std::max(m_StreamedResourceSize, 0));
     m_Sound = CreateSound();
     if (m_Sound == nullptr)
-    {
-        ReportUnloadableSound(*this, m_ScriptCreated, m_StreamedResourcePath.c_str(), int(m_Type), int(m_Format), storedBytes);
         return false;
-    }
     if ((mode & FMOD_CREATESTREAM) && !m_UseHardware)
         m_StreamInstances.push_back({m_Sound, nullptr, 0});
     FMOD_SOUND_TYPE type = 0;

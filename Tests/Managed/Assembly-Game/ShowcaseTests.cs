@@ -88,24 +88,39 @@ namespace GameTests
         public void BurstsWithoutAGameModeLeaveNothingBehind()
         {
             GroceryShowcase showcase = MakeShowcase();
-            QOB_Grocery broken = MakeGrocery(0, 20, 0);
-            Keep(broken.gameObject);
-            broken.transform.position = new Vector3(-300, 0, 0);
-            QOB_Fragility fragility = showcase.critterPrefab.GetComponent<QOB_Fragility>();
-            fragility.brokenPrefab = broken.gameObject;
-            fragility.canBreak = true;
-            GameRoot.get_GameFlow().gameMode = null;
-            showcase.Show();
-            int[] counts = new int[3];
-            for (int round = 0; round < counts.Length; ++round)
+            MakeBrokenTemplate(showcase, 0, 20);
+            showcase.critterPrefab.GetComponent<QOB_Fragility>().canBreak = true;
+            GameFlow flow = GameRoot.get_GameFlow();
+            GameModeBase running = flow.gameMode;
+            flow.gameMode = null;
+            try
             {
-                FramesUntil(() => showcase.critter != null, 60 * 7);
-                FramesUntil(() => showcase.critter == null, 60 * 25);
-                Frames(2);
-                counts[round] = Object.FindObjectsOfType(typeof(GameObject)).Length;
+                showcase.Show();
+                int[] counts = new int[3];
+                for (int round = 0; round < counts.Length; ++round)
+                {
+                    FramesUntil(() => showcase.critter != null, 60 * 7);
+                    FramesUntil(() => showcase.critter == null, 60 * 25);
+                    Frames(2);
+                    counts[round] = Object.FindObjectsOfType(typeof(GameObject)).Length;
+                }
+                Assert.AreEqual(counts[0], counts[1], "the second burst adds nothing");
+                Assert.AreEqual(counts[0], counts[2], "nor does the third");
             }
-            Assert.AreEqual(counts[0], counts[1], "the second burst adds nothing");
-            Assert.AreEqual(counts[0], counts[2], "nor does the third");
+            finally
+            {
+                flow.gameMode = running;
+            }
+        }
+
+        // A grocery kept out of view as the piece the showcase's critter leaves when it bursts.
+        QOB_Grocery MakeBrokenTemplate(GroceryShowcase showcase, int type, int column)
+        {
+            QOB_Grocery template = MakeGrocery(type, column, 0);
+            Keep(template.gameObject);
+            template.transform.position = new Vector3(-300, 0, 0);
+            showcase.critterPrefab.GetComponent<QOB_Fragility>().brokenPrefab = template.gameObject;
+            return template;
         }
 
         // The burst leaves a broken piece where the critter stood (on the menu no game mode is
@@ -116,11 +131,8 @@ namespace GameTests
         public void TheBurstsBrokenPieceLeavesWithTheShowcasesHiding()
         {
             GroceryShowcase showcase = MakeShowcase();
-            QOB_Grocery brokenTemplate = MakeGrocery(4, 0, 0);
-            Keep(brokenTemplate.gameObject);
-            brokenTemplate.transform.position = new Vector3(-300, 0, 0);
+            QOB_Grocery brokenTemplate = MakeBrokenTemplate(showcase, 4, 0);
             brokenTemplate.name = "BrokenTemplate";
-            showcase.critterPrefab.GetComponent<QOB_Fragility>().brokenPrefab = brokenTemplate.gameObject;
             GameFlow flow = GameRoot.get_GameFlow();
             GameModeBase running = flow.gameMode;
             flow.gameMode = null;

@@ -206,12 +206,13 @@ namespace
                 [](const StoredObject& object, const std::string&) { return object.name.rfind("Critter", 0) == 0; },
                 [&](std::string& bytes, const StoredObject& object) { WriteInt32At(bytes, field(object, 8), kHuge); },
                 overrun, 2 },
-            // The first bytes of the stored sound (after format, type, two flags, the stream mode
-            // and the byte count).
+            // The stored sound's byte count (after format, type, two flags and the stream mode): a
+            // sound the kit then refuses is no report of its own (the kit's error is kept for the
+            // caller), so the reader's refusal is the one that names the clip.
             { "audio clip", ClassID(AudioClip),
                 [&](const StoredObject& object, const std::string& bytes) { return ReadInt32At(bytes, field(object, 16)) > 16; },
-                [&](std::string& bytes, const StoredObject& object) { WriteInt32At(bytes, field(object, 20), 0x58585858); },
-                "its stored sound could not be loaded", 1 },
+                [&](std::string& bytes, const StoredObject& object) { WriteInt32At(bytes, field(object, 16), kHuge); },
+                overrun, 2 },
             // The shader's source text: its first word.
             { "shader", ClassID(Shader),
                 [&](const StoredObject& object, const std::string& bytes) {
