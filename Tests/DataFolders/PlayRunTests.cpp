@@ -257,7 +257,7 @@ namespace
             "playing, overlay on",
             "paused, time scale 0",
             "resumed, time scale 1",
-            "results: passed True, stars 110, new best True, score 510, thresholds 5|10|900, record wins 1 stars 2",
+            "results: passed True, stars 110, new best True, score 510, thresholds 5|10|900, record wins 1 stars 2, overlay bars full 0",
             "intro of level 2 up, play on",
         };
         ASSERT_EQ(first.steps.size(), std::size(expected)) << first.printed;
