@@ -192,7 +192,8 @@ namespace
     // instead of staying on screen unlit.
     TEST(MenuScenes, TheOverlaysStarBarsGoWithTheHudPartsTheBaggingModeHides)
     {
-        const nlohmann::json libraries = nlohmann::json::parse(ReadWholeFile(GameContentFolder() + "/Scenes/Libraries.json"));
+        // The libraries' screens, in the file of the libraries that holds them.
+        const nlohmann::json libraries = nlohmann::json::parse(ReadWholeFile(GameContentFolder() + "/Scenes/Libraries/LevelScreens.json"));
         const nlohmann::json* fields = nullptr;
         for (const nlohmann::json& prefab : libraries["prefabs"])
             if (prefab.value("path", nlohmann::json()) == "Screens/Overlay")
