@@ -224,11 +224,14 @@ struct SystemData
     // frames queued for the device; without them it mixes only the frames handed to it (update
     // hands it the frames elapsed on the output clock and waits), so every run mixes the same
     // blocks and the output keeps its bytes.
+    // The hand-over's lock lends the mixer thread's priority to a holder the machine has
+    // descheduled, as mixMutex does; once the thread mixes ahead, the caller's update reads only
+    // the atomic flag, so the running mixer never waits on the main thread for it.
     std::thread mixerThread;
-    std::mutex mixerMutex;  // guards the three below
-    std::condition_variable mixerWake, mixerDone;
+    InheritingMutex mixerMutex;  // guards the three below
+    std::condition_variable_any mixerWake, mixerDone;
     bool mixerStopping = false;
-    bool mixerAhead = false;                // mixing ahead of the speakers (set by the first update)
+    std::atomic<bool> mixerAhead{false};    // mixing ahead of the speakers (set by the first update)
     unsigned long long mixerRequested = 0;  // frames handed over and not yet mixed
     void StartMixerThread();
     void StopMixerThread();

@@ -1253,7 +1253,7 @@ void SystemData::StopMixerThread()
     if (!mixerThread.joinable())
         return;
     {
-        std::lock_guard<std::mutex> lock(mixerMutex);
+        std::lock_guard<InheritingMutex> lock(mixerMutex);
         mixerStopping = true;
     }
     mixerWake.notify_all();
@@ -1262,8 +1262,10 @@ void SystemData::StopMixerThread()
 
 void SystemData::StartMixingAhead()
 {
+    if (mixerAhead.load(std::memory_order_acquire))
+        return;
     {
-        std::lock_guard<std::mutex> lock(mixerMutex);
+        std::lock_guard<InheritingMutex> lock(mixerMutex);
         if (mixerAhead)
             return;
         mixerAhead = true;
@@ -1279,7 +1281,7 @@ void SystemData::MixOnMixerThread(unsigned long long frames)
             Mix(static_cast<unsigned int>(std::min<unsigned long long>(frames, 0xFFFFFFFFull)));
         return;
     }
-    std::unique_lock<std::mutex> lock(mixerMutex);
+    std::unique_lock<InheritingMutex> lock(mixerMutex);
     mixerRequested += frames;
     mixerWake.notify_all();
     mixerDone.wait(lock, [&] { return mixerRequested == 0; });
@@ -1295,7 +1297,7 @@ void SystemData::MixerThreadLoop()
     // Queued for the speakers at most: the kit's DSP buffers, length x count frames.
     const std::size_t ahead = static_cast<std::size_t>(dspBufferLength) * static_cast<std::size_t>(dspBufferCount);
     bool raised = false;
-    std::unique_lock<std::mutex> lock(mixerMutex);
+    std::unique_lock<InheritingMutex> lock(mixerMutex);
     for (;;)
     {
         if (mixerRequested > 0)

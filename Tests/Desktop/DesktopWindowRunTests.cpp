@@ -502,49 +502,53 @@ namespace
         std::vector<pid_t> m_Pids;
     };
 
-    // The longest run of frames of exact digital silence (both channels 0) of a raw stereo float
-    // file from frame `from` on, between its first and its last sounding frame there (`sounding`
-    // frames apart; the run starts `at` frames after the first); -1 when nothing sounds.
-    long LongestSilenceInside(const std::string& path, std::size_t from, long& sounding, long& at)
+    // The runs of exact digital silence (both channels 0) of a raw stereo float file between its
+    // first and its last sounding frame from frame `from` on: each run's first frame and length.
+    struct Silence { std::size_t at, frames; };
+    std::vector<Silence> SilencesInside(const std::string& bytes, std::size_t from, std::size_t& first, std::size_t& last)
     {
-        const std::string bytes = ReadWholeFile(path);
         const std::size_t frames = bytes.size() / (2 * sizeof(float));
-        std::vector<bool> silent(frames);
-        long first = -1, last = -1;
-        for (std::size_t i = from; i < frames; ++i)
-        {
+        const auto silentAt = [&](std::size_t i) {
             float pair[2];
             std::memcpy(pair, bytes.data() + i * sizeof(pair), sizeof(pair));
-            silent[i] = pair[0] == 0.0f && pair[1] == 0.0f;
-            if (!silent[i])
+            return pair[0] == 0.0f && pair[1] == 0.0f;
+        };
+        first = last = frames;
+        for (std::size_t i = from; i < frames; ++i)
+            if (!silentAt(i))
             {
-                first = first < 0 ? long(i) : first;
-                last = long(i);
+                first = first == frames ? i : first;
+                last = i;
             }
-        }
-        sounding = last - first;
-        if (first < 0)
-            return -1;
-        long longest = 0, run = 0;
-        for (long i = first; i <= last; ++i)
+        std::vector<Silence> runs;
+        for (std::size_t i = first; i < last; ++i)
         {
-            run = silent[std::size_t(i)] ? run + 1 : 0;
-            if (run > longest)
-            {
-                longest = run;
-                at = i - run + 1 - first;
-            }
+            if (!silentAt(i))
+                continue;
+            std::size_t end = i;
+            while (end < last && silentAt(end))
+                ++end;
+            runs.push_back({ i, end - i });
+            i = end;
         }
-        return longest;
+        return runs;
     }
 
-    // A minute of the menus (once the first start's intro has played) while busy processes of twice
-    // the machine's cores load the machine:
-    // the side panel, the achievements screen and back (two scene loads, the menu's music playing
-    // on through both), Play and its mode buttons. The music, written by the file-writing audio
-    // driver, never cuts out: the mixer thread keeps the device fed however late the main
-    // thread's frames come.
-    TEST(DesktopWindowRun, TheMusicPlaysOnWithoutADropOutThroughSceneLoadsOnABusyMachine)
+    // The frames the file-writing audio driver has written so far.
+    std::size_t FramesWritten(const std::string& path)
+    {
+        struct stat written;
+        return stat(path.c_str(), &written) == 0 ? std::size_t(written.st_size) / (2 * sizeof(float)) : 0;
+    }
+
+    // Seventy seconds of the game (once the first start's intro has played) while busy processes of
+    // twice the machine's cores load the machine: the side panel, the achievements screen and back
+    // (two scene loads, the menu's music playing on through both), then Play, a pack, its first
+    // level and its play, whose music hands over from track to track every few seconds. Written by
+    // the file-writing audio driver, the music never cuts out: the mixer thread keeps the device
+    // fed however late the main thread's frames come. The one silence is the menu's music fading
+    // out before the level.
+    TEST(DesktopWindowRun, TheMusicPlaysOnWithoutADropOutThroughSceneLoadsAndALevelOnABusyMachine)
     {
         VirtualDisplay display;
         SKIP_WITHOUT_DISPLAY(display);
@@ -569,39 +573,66 @@ namespace
         // The first start's intro has given way to the menu's music by now; from here on the music
         // only plays.
         std::this_thread::sleep_for(std::chrono::seconds(5));
-        struct stat played;
-        ASSERT_EQ(stat(audio.c_str(), &played), 0);
-        const std::size_t from = std::size_t(played.st_size) / (2 * sizeof(float));
+        const std::size_t from = FramesWritten(audio);
+        ASSERT_GT(from, 0u) << "nothing written by the audio driver";
+        std::size_t levelFrom = 0;
         const auto start = std::chrono::steady_clock::now();
         {
             CpuHog hog;
             // Each tap once the screen before it has settled, and what shows that it took.
             struct Step { const char* tapped; int x, y; std::function<bool()> seen; };
+            const auto showing = [&](int x, int y, const Rgb& c) { return [&, x, y, c] { return shows(x, y, c) || !player.running(); }; };
             const Step steps[] = { { "the side panel", 40, 524, [] { return true; } },
                 { "the achievements button", 40, 404, [&] { return !shows(kTitleX, kTitleY, kTitleCard) || !player.running(); } },
-                { "the achievements' back", 50, 44, menu },
-                { "Play", 160, 384, [&] { return shows(80, 484, kModeButton) || !player.running(); } } };
+                { "the achievements' back", 50, 44, menu }, { "Play", 160, 384, showing(80, 484, kModeButton) },
+                { "the pack-list mode", 80, 484, showing(130, 64, kPackListCard) }, { "the centred pack", 160, 264, showing(130, 64, kGridCard) },
+                { "the grid's first tile", 55, 164, showing(160, 188, kIntroCard) }, { "the intro's play", 240, 380, showing(68, 53, kOverlayCard) } };
             for (const Step& step : steps)
             {
                 std::this_thread::sleep_for(std::chrono::seconds(4));
+                if (std::strcmp(step.tapped, "the grid's first tile") == 0)
+                    levelFrom = FramesWritten(audio);
                 Click(display, window, step.x, step.y);
                 const bool seen = WaitFor(30, step.seen);
                 if (!seen)
                     display.SaveScreenshot(window, std::string("DesktopWindowRun-busy-") + step.tapped + ".png");
                 ASSERT_TRUE(seen && player.running()) << "nothing came of tapping " << step.tapped << "\n" << player.printed();
             }
-            std::this_thread::sleep_until(start + std::chrono::seconds(60));
+            std::this_thread::sleep_until(start + std::chrono::seconds(75));
         }
         display.Close(window);
         EXPECT_EQ(player.Wait(30), 0) << player.printed();
-        EXPECT_GE(sceneLoads(), loadsBefore + 2) << "the achievements scene and the menu were not loaded\n" << player.printed();
-        long sounding = 0, at = 0;
-        const long silence = LongestSilenceInside(audio, from, sounding, at);
+        EXPECT_GE(sceneLoads(), loadsBefore + 3) << "the achievements scene, the menu and the level were not loaded\n" << player.printed();
+        const std::string bytes = ReadWholeFile(audio);
+        std::size_t first = 0, last = 0;
+        const std::vector<Silence> silences = SilencesInside(bytes, from, first, last);
         // The driver takes the device's frames a little slower than real time on a busy machine.
-        EXPECT_GT(sounding, 44100 * 45) << "the music did not play through the minute";
-        EXPECT_GE(silence, 0);
-        EXPECT_LE(silence, 44100 * 5 / 1000) << "a drop-out of " << silence * 1000.0 / 44100 << " ms in the music, "
-                                             << at / 44100.0 << " s after it began\n" << player.printed();
+        EXPECT_GT(last - first, 44100u * 50) << "the music did not play through the minute";
+        const auto ms = [](std::size_t frames) { return frames * 1000.0 / 44100; };
+        std::size_t fadeBetween = 0;
+        for (const Silence& s : silences)
+        {
+            if (s.frames <= 44100u * 5 / 1000)
+                continue;
+            // The menu's music fades out once the level is chosen on the grid, and the level's
+            // begins once its scene has loaded behind the intro: one silence of at most a few
+            // seconds, from that tap on.
+            if (fadeBetween == 0 && s.at >= levelFrom && s.frames <= 44100u * 4)
+            {
+                fadeBetween = s.frames;
+                continue;
+            }
+            ADD_FAILURE() << "a drop-out of " << ms(s.frames) << " ms in the music, " << ms(s.at - first) / 1000
+                          << " s after it began (the level chosen at " << ms(levelFrom - first) / 1000 << " s)";
+        }
+        EXPECT_GT(fadeBetween, 0u) << "no pause in the music between the menu and the level";
+        if (HasFailure())
+        {
+            std::printf("%s\nThe silences over 5 ms (the level chosen at %.3f s):\n", player.printed().c_str(), ms(levelFrom - first) / 1000);
+            for (const Silence& s : silences)
+                if (s.frames > 44100u * 5 / 1000)
+                    std::printf("  %.1f ms at %.3f s\n", ms(s.frames), ms(s.at - first) / 1000);
+        }
     }
 
     TEST(DesktopWindowRun, AWindowWithoutADisplayIsRefusedInOneLine)

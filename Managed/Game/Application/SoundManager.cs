@@ -42,9 +42,15 @@ public class SoundManager : MonoBehaviour
     // Whether the current music source loops its clip itself: a playlist of one track that starts
     // again after itself loops in the mixer, with no sample between its end and its start.
     public bool musicLooping;
-    // The real time of the last update: the mixer takes a frame's audio in one go, so a track that
-    // ends within the coming frame hands over now, or the mix falls silent until the next frame.
+    // The real time of the last update, and the longest recent frame (held, and let go a little
+    // each frame). The mixer runs ahead of the frames on its own thread and moves the sources on
+    // one block at a time, so a track that ends before the next frame could see it hands over
+    // now, while it still sounds: the next track starts at the mixer's next block and the last
+    // one plays out its final moments beneath it, instead of the mix falling silent until then.
     float lastUpdateRealtime = -1.0f;
+    float slowFrame;
+    // The seconds of one mixer block: the project's audio settings give 1024 frames at 44.1 kHz.
+    const float MixerBlockSeconds = 1024.0f / 44100.0f;
 
     static int nextHandle;
     // Each crossfade takes the next number; one that finds a later number running gives up.
@@ -95,8 +101,9 @@ public class SoundManager : MonoBehaviour
         float now = Time.realtimeSinceStartup;
         float frame = lastUpdateRealtime >= 0.0f ? now - lastUpdateRealtime : 0.0f;
         lastUpdateRealtime = now;
+        slowFrame = Mathf.Max(frame, slowFrame * 0.95f);
         AudioSource s = musicSources[currentMusic];
-        if (s.isPlaying && (musicLooping || (s.timeSamples != 0 && !EndsWithin(s, frame))))
+        if (s.isPlaying && (musicLooping || (s.timeSamples != 0 && !EndsWithin(s, HandOverLead()))))
             return;
         if (playlistHold || (musicState != 2 && musicState != 3))
             return;
@@ -117,7 +124,15 @@ public class SoundManager : MonoBehaviour
             }
             playlistPosition = 0;
         }
-        StartMusicClip(playlist[playlistPosition], RepeatsItself(playlistPosition), 0.0f);
+        StartMusicClip(playlist[playlistPosition], RepeatsItself(playlistPosition), 0.0f, currentMusic);
+    }
+
+    // How long before a track's end the next one starts: a quarter more than the longest recent
+    // frame, and two mixer blocks (the one the next track waits for, and the one the mixer may
+    // take beyond the frame). 0 before the first frame has been measured.
+    float HandOverLead()
+    {
+        return slowFrame > 0.0f ? slowFrame * 1.25f + 2.0f * MixerBlockSeconds : 0.0f;
     }
 
     // The track at the position is its own next track: the playlist loops and holds only it.
@@ -126,15 +141,14 @@ public class SoundManager : MonoBehaviour
         return loopPlaylist && playlist != null && playlist.Length == 1 && position == 0;
     }
 
-    // True when the source's clip ends within the next `seconds` of playing (a tenth more, for
-    // frames a little longer than the last).
+    // True when the source's clip ends within the next `seconds` of playing.
     static bool EndsWithin(AudioSource s, float seconds)
     {
         AudioClip clip = s.clip;
         float rate = clip != null ? clip.frequency * Mathf.Abs(s.pitch) : 0.0f;
         if (seconds <= 0.0f || rate <= 0.0f)
             return false;
-        return (clip.samples - s.timeSamples) / rate <= seconds * 1.1f;
+        return (clip.samples - s.timeSamples) / rate <= seconds;
     }
 
     public void ApplySettings(bool mute)
@@ -209,7 +223,7 @@ public class SoundManager : MonoBehaviour
     {
         currentMusicKey = "";
         playlist = null;
-        StartCoroutine(CrossFadeMusic(-1, fade));
+        StartCoroutine(CrossFadeMusic(-1, fade, -1));
         musicState = 0;
     }
 
@@ -217,7 +231,11 @@ public class SoundManager : MonoBehaviour
     public void PlayMusicClip(AudioClip clip, bool loop) { StartMusicClip(clip, loop, 0.0f); }
     public void PlayMusicClip(AudioClip clip, bool loop, float fade) { StartMusicClip(clip, loop, fade); }
 
-    public void StartMusicClip(AudioClip clip, bool loop, float fade)
+    public void StartMusicClip(AudioClip clip, bool loop, float fade) { StartMusicClip(clip, loop, fade, -1); }
+
+    // `ending`: the source of a track that is ending by itself, which plays out beneath the new
+    // one (-1: none; every other source is faded out and stopped).
+    void StartMusicClip(AudioClip clip, bool loop, float fade, int ending)
     {
         int chosen = -1;
         for (int i = 0; i < musicSources.Length; ++i)
@@ -235,7 +253,7 @@ public class SoundManager : MonoBehaviour
             musicSources[chosen].clip = clip;
             musicSources[chosen].loop = loop;
         }
-        IEnumerator fadeRoutine = CrossFadeMusic(chosen, fade);
+        IEnumerator fadeRoutine = CrossFadeMusic(chosen, fade, ending != chosen ? ending : -1);
         // A fade of 0 finishes in its first step, before this call returns.
         StartCoroutine(fadeRoutine);
         currentMusic = chosen;
@@ -248,7 +266,7 @@ public class SoundManager : MonoBehaviour
 
     // A crossfade started while another runs ends the earlier one and fades from the volumes the
     // sources have at that moment, so the earlier one cannot stop the later one's target.
-    IEnumerator CrossFadeMusic(int target, float duration)
+    IEnumerator CrossFadeMusic(int target, float duration, int ending)
     {
         int generation = ++fadeGeneration;
         float elapsed = 0;
@@ -278,7 +296,7 @@ public class SoundManager : MonoBehaviour
             {
                 musicSources[j].volume = musicVolume;
             }
-            else
+            else if (j != ending || !musicSources[j].isPlaying)
             {
                 musicSources[j].volume = 0;
                 musicSources[j].clip = null;
