@@ -139,7 +139,9 @@ struct Voice
     float panLevel = 1.0f;
     float dopplerLevel = 1.0f;
     // What the last update made of its 3D settings: the gain, the pan and the Doppler factor the
-    // mixer applies. A 3D voice that no update has placed yet is held, silent, until one does.
+    // mixer applies. A voice that no update has placed yet is held, silent, until one does: the
+    // sounds a frame starts begin together at its update, with everything the frame set on them
+    // after starting them (a volume set just after a play never sounds late on the mixer thread).
     bool placed = false;
     float gain3D = 1.0f;
     float pan3D = 0.0f;

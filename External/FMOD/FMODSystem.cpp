@@ -1094,7 +1094,7 @@ void SystemData::MixGroup(GroupData& group, unsigned int frames)
 
 void SystemData::MixVoice(Voice& voice, GroupData& group, unsigned int frames)
 {
-    if (voice.paused)
+    if (voice.paused || !voice.placed)
         return;
     float* out = group.mix.data();
     const unsigned long long blockStart = clock;
@@ -1104,8 +1104,6 @@ void SystemData::MixVoice(Voice& voice, GroupData& group, unsigned int frames)
     double doppler = 1.0;
     if (voice.mode & FMOD_3D)
     {
-        if (!voice.placed)
-            return;
         gain3D = voice.gain3D;
         pan = voice.pan3D;
         doppler = voice.doppler;
@@ -1196,8 +1194,13 @@ void SystemData::PlaceVoices()
 {
     for (Voice& voice : voices)
     {
-        if (!voice.live || !(voice.mode & FMOD_3D))
+        if (!voice.live)
             continue;
+        if (!(voice.mode & FMOD_3D))
+        {
+            voice.placed = true;
+            continue;
+        }
         const FMOD_VECTOR toSource = Sub(voice.position3D, listenerPosition);
         const float distance = Length(toSource) / distanceFactor;
         float rolloff = rolloffScale == 0.0f ? 1.0f

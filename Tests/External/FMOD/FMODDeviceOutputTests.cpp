@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -181,6 +182,35 @@ TEST_F(DeviceOutputFixture, TheMixerThreadKeepsTheSpeakersPlayingWithoutAGapWhil
         << "a gap of silence in the tone";
 }
 
+// A frame's scripts start a sound and then set its volume; the mixer thread, mixing ahead all the
+// while, holds the channel until the frame's update, so its first sample already has that volume.
+TEST_F(DeviceOutputFixture, AChannelStartedBetweenUpdatesSoundsFromTheNextOneWithWhatWasSetOnIt)
+{
+    ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+    ASSERT_EQ(system->init(32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    ASSERT_EQ(system->update(), FMOD_OK);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, Tone(1.0, FMOD_LOOP_NORMAL), false, &channel), FMOD_OK);
+    // A long frame between the play and the volume: the mixer mixes several blocks meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_EQ(channel->setVolume(0.25f), FMOD_OK);
+    ASSERT_EQ(system->update(), FMOD_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    system->release();
+    system = nullptr;
+    const std::vector<float> played = Played();
+    std::vector<float> left;
+    for (std::size_t i = 0; i < played.size(); i += 2)
+        left.push_back(played[i]);
+    const long first = FirstSounding(left);
+    ASSERT_GE(first, 0) << "the tone never reached the speakers";
+    float loudest = 0.0f;
+    for (std::size_t i = static_cast<std::size_t>(first); i < left.size(); ++i)
+        loudest = std::max(loudest, std::fabs(left[i]));
+    // The tone's half amplitude at a quarter's volume, from its first sample on.
+    EXPECT_NEAR(loudest, 0.5f * 0.25f, 0.01f) << "the channel sounded before its volume was set";
+}
+
 TEST_F(DeviceOutputFixture, ChannelCallsOfAnotherThreadTakeTurnsWithTheMixerThreadsBlocks)
 {
     ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
@@ -198,6 +228,11 @@ TEST_F(DeviceOutputFixture, ChannelCallsOfAnotherThreadTakeTurnsWithTheMixerThre
         ++played;
         for (const FMOD_RESULT result : { channel->setVolume(0.5f), channel->setPaused(false), channel->setPan(0.25f) })
             ASSERT_TRUE(result == FMOD_OK || result == FMOD_ERR_INVALID_HANDLE) << result;
+        // The frames' updates go on meanwhile: what they start, the mixer mixes and ends.
+        if (played % 8 == 0)
+        {
+            ASSERT_EQ(system->update(), FMOD_OK);
+        }
         if (played % 3 == 0)
         {
             const FMOD_RESULT stopped = channel->stop();
