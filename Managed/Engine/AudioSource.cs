@@ -49,6 +49,11 @@ namespace OrvelEngine
             Play(0);
         }
 
+        // Starts after `delay` seconds of the mixer's time, counted from this call; 0 or less
+        // starts at once.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void PlayDelayed(float delay);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Stop();
 

@@ -417,6 +417,18 @@ std::uint64_t AudioManager::GetDSPClock() const
     return m_System != nullptr && m_System->isInitialized() ? m_System->getDSPClock64() : 0;
 }
 
+double AudioManager::UnpausedTimeAfter(double delay) const
+{
+    if (m_System == nullptr || !m_System->isInitialized())
+        return -delay;
+    int rate = 44100;
+    m_System->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const std::uint64_t clock = GetDSPClock();
+    const std::uint64_t unpaused = clock - std::min(clock, m_PausedTicks);
+    // Half a frame more, so the start truncated from it is the frame the delay ends on.
+    return (static_cast<double>(unpaused) + delay * rate + 0.5) / rate;
+}
+
 void AudioManager::StartScheduledSources()
 {
     const std::uint64_t clock = GetDSPClock();

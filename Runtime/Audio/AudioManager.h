@@ -204,6 +204,9 @@ public:
     std::uint64_t GetPausedTicks() const { return m_PausedTicks; }
     // The mixer clock (frames mixed since the kit started); 0 without a system.
     std::uint64_t GetDSPClock() const;
+    // The time on the mixer clock less all paused time (a play's absolute start time) that lies
+    // `delay` seconds after now; -`delay` (a delay from the next update) without a system.
+    double UnpausedTimeAfter(double delay) const;
     int GetLastError() const { return m_LastError; }
     // Records a failure of the audio layer as the last error, with the kit's text for the code.
     void SetLastError(FMOD_RESULT result) { StoreError(result); }

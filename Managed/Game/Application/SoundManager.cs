@@ -43,14 +43,16 @@ public class SoundManager : MonoBehaviour
     // again after itself loops in the mixer, with no sample between its end and its start.
     public bool musicLooping;
     // The real time of the last update, and the longest recent frame (held, and let go a little
-    // each frame). The mixer runs ahead of the frames on its own thread and moves the sources on
-    // one block at a time, so a track that ends before the next frame could see it hands over
-    // now, while it still sounds: the next track starts at the mixer's next block and the last
-    // one plays out its final moments beneath it, instead of the mix falling silent until then.
+    // each frame). The mixer runs ahead of the frames on its own thread, and a frame can come late
+    // (a scene load holds the main thread for a while): a track that has begun and ends within
+    // the lead has the next one scheduled on the mixer's clock for the sample it ends on, so the
+    // hand-over needs no frame at that moment and no sample between the two falls silent.
     float lastUpdateRealtime = -1.0f;
     float slowFrame;
     // The seconds of one mixer block: the project's audio settings give 1024 frames at 44.1 kHz.
     const float MixerBlockSeconds = 1024.0f / 44100.0f;
+    // The least lead: longer than the main thread's longest hold-ups between two frames.
+    const float LeastHandOverLead = 1.5f;
 
     static int nextHandle;
     // Each crossfade takes the next number; one that finds a later number running gives up.
@@ -103,7 +105,7 @@ public class SoundManager : MonoBehaviour
         lastUpdateRealtime = now;
         slowFrame = Mathf.Max(frame, slowFrame * 0.95f);
         AudioSource s = musicSources[currentMusic];
-        if (s.isPlaying && (musicLooping || (s.timeSamples != 0 && !EndsWithin(s, HandOverLead()))))
+        if (s.isPlaying && (musicLooping || (s.timeSamples != 0 && !(Begun(s) && EndsWithin(s, HandOverLead())))))
             return;
         if (playlistHold || (musicState != 2 && musicState != 3))
             return;
@@ -124,15 +126,54 @@ public class SoundManager : MonoBehaviour
             }
             playlistPosition = 0;
         }
-        StartMusicClip(playlist[playlistPosition], RepeatsItself(playlistPosition), 0.0f, currentMusic);
+        HandOver(playlist[playlistPosition], RepeatsItself(playlistPosition));
     }
 
-    // How long before a track's end the next one starts: a quarter more than the longest recent
-    // frame, and two mixer blocks (the one the next track waits for, and the one the mixer may
-    // take beyond the frame). 0 before the first frame has been measured.
+    // How long before a track's end the next one is scheduled: the least lead, or a quarter more
+    // than the longest recent frame and two mixer blocks when frames are longer still. 0 before
+    // the first frame has been measured.
     float HandOverLead()
     {
-        return slowFrame > 0.0f ? slowFrame * 1.25f + 2.0f * MixerBlockSeconds : 0.0f;
+        return slowFrame > 0.0f ? Mathf.Max(LeastHandOverLead, slowFrame * 1.25f + 2.0f * MixerBlockSeconds) : 0.0f;
+    }
+
+    // A track started at sample 1 has begun once the mixer has moved it on; one still waiting for
+    // its scheduled start has not, and hands nothing over yet.
+    static bool Begun(AudioSource s)
+    {
+        return s.timeSamples > 1;
+    }
+
+    // The seconds the source's clip still plays at its pitch; 0 when it cannot tell.
+    static float SecondsLeft(AudioSource s)
+    {
+        AudioClip clip = s.clip;
+        float rate = clip != null ? clip.frequency * Mathf.Abs(s.pitch) : 0.0f;
+        return rate > 0.0f ? Mathf.Max(0.0f, (clip.samples - s.timeSamples) / rate) : 0.0f;
+    }
+
+    // The next track of the playlist, without a fade: scheduled for the sample the playing one
+    // ends on, which plays out by itself; started at once (the other source stopped) when nothing
+    // plays any more, or when the next track is the playing one's own clip.
+    void HandOver(AudioClip clip, bool loop)
+    {
+        AudioSource ending = musicSources[currentMusic];
+        float left = ending.isPlaying ? SecondsLeft(ending) : 0.0f;
+        int chosen = SourceFor(clip, loop);
+        if (left <= 0.0f || chosen == currentMusic)
+        {
+            StartMusicClip(clip, loop, 0.0f);
+            return;
+        }
+        // A fade still running would stop the scheduled track at its end: it gives up.
+        ++fadeGeneration;
+        AudioSource next = musicSources[chosen];
+        next.volume = musicVolume;
+        next.PlayDelayed(left);
+        next.timeSamples = 1;
+        currentMusic = chosen;
+        nextMusic = (chosen + 1) % musicSources.Length;
+        musicLooping = loop;
     }
 
     // The track at the position is its own next track: the playlist loops and holds only it.
@@ -223,7 +264,7 @@ public class SoundManager : MonoBehaviour
     {
         currentMusicKey = "";
         playlist = null;
-        StartCoroutine(CrossFadeMusic(-1, fade, -1));
+        StartCoroutine(CrossFadeMusic(-1, fade));
         musicState = 0;
     }
 
@@ -231,29 +272,10 @@ public class SoundManager : MonoBehaviour
     public void PlayMusicClip(AudioClip clip, bool loop) { StartMusicClip(clip, loop, 0.0f); }
     public void PlayMusicClip(AudioClip clip, bool loop, float fade) { StartMusicClip(clip, loop, fade); }
 
-    public void StartMusicClip(AudioClip clip, bool loop, float fade) { StartMusicClip(clip, loop, fade, -1); }
-
-    // `ending`: the source of a track that is ending by itself, which plays out beneath the new
-    // one (-1: none; every other source is faded out and stopped).
-    void StartMusicClip(AudioClip clip, bool loop, float fade, int ending)
+    public void StartMusicClip(AudioClip clip, bool loop, float fade)
     {
-        int chosen = -1;
-        for (int i = 0; i < musicSources.Length; ++i)
-        {
-            if (musicSources[i].clip == clip)
-            {
-                musicSources[i].loop = loop;
-                chosen = i;
-                break;
-            }
-        }
-        if (chosen < 0)
-        {
-            chosen = nextMusic;
-            musicSources[chosen].clip = clip;
-            musicSources[chosen].loop = loop;
-        }
-        IEnumerator fadeRoutine = CrossFadeMusic(chosen, fade, ending != chosen ? ending : -1);
+        int chosen = SourceFor(clip, loop);
+        IEnumerator fadeRoutine = CrossFadeMusic(chosen, fade);
         // A fade of 0 finishes in its first step, before this call returns.
         StartCoroutine(fadeRoutine);
         currentMusic = chosen;
@@ -262,11 +284,33 @@ public class SoundManager : MonoBehaviour
         musicSources[chosen].timeSamples = 1;
     }
 
+    // The music source for a clip: the first that holds it, or else the one the next new clip
+    // goes to, given the clip; either way with the loop flag.
+    int SourceFor(AudioClip clip, bool loop)
+    {
+        int chosen = -1;
+        for (int i = 0; i < musicSources.Length; ++i)
+        {
+            if (musicSources[i].clip == clip)
+            {
+                chosen = i;
+                break;
+            }
+        }
+        if (chosen < 0)
+        {
+            chosen = nextMusic;
+            musicSources[chosen].clip = clip;
+        }
+        musicSources[chosen].loop = loop;
+        return chosen;
+    }
+
     public void SetPlaylistHold(bool hold) { playlistHold = hold; }
 
     // A crossfade started while another runs ends the earlier one and fades from the volumes the
     // sources have at that moment, so the earlier one cannot stop the later one's target.
-    IEnumerator CrossFadeMusic(int target, float duration, int ending)
+    IEnumerator CrossFadeMusic(int target, float duration)
     {
         int generation = ++fadeGeneration;
         float elapsed = 0;
@@ -296,7 +340,7 @@ public class SoundManager : MonoBehaviour
             {
                 musicSources[j].volume = musicVolume;
             }
-            else if (j != ending || !musicSources[j].isPlaying)
+            else
             {
                 musicSources[j].volume = 0;
                 musicSources[j].clip = null;

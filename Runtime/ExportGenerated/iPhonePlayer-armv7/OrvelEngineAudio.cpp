@@ -5,10 +5,12 @@
 // raise nothing, even for a dead source). Samples cross as managed float arrays of interleaved
 // frames; Play's delay is counted in samples of a 44 100 Hz clock and is always relative to now.
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -147,6 +149,18 @@ static void AudioSource_CUSTOM_Play(MonoObject* self, std::uint64_t delay)
     source.Play(-static_cast<double>(delay) * (1.0 / 44100.0));
 }
 
+// A delay in seconds from this call, as an absolute start on the mixer clock: the mixer thread
+// mixes on between the call and the update that sets the start, so a delay counted from the
+// update would start late by what it mixed meanwhile. None (0, less, or not a number) starts at
+// once; a delay beyond what the clock can count is held to a year.
+static void AudioSource_CUSTOM_PlayDelayed(MonoObject* self, float delay)
+{
+    AudioSource& source = SelfSource(self);
+    const double seconds = delay > 0.0f ? std::min(static_cast<double>(delay), 365.0 * 24 * 3600) : 0.0;
+    AudioManager* manager = GetAudioManagerPtr();
+    source.Play(seconds > 0.0 && manager != nullptr ? manager->UnpausedTimeAfter(seconds) : 0.0);
+}
+
 static void AudioSource_CUSTOM_Stop(MonoObject* self) { SelfSource(self).Stop(true); }
 static void AudioSource_CUSTOM_INTERNAL_CALL_Pause(MonoObject* self) { SelfSource(self).Pause(); }
 static ScriptingBool AudioSource_Get_Custom_PropIsPlaying(MonoObject* self) { return SelfSource(self).IsPlaying(); }
@@ -184,6 +198,7 @@ static const InternalCallEntry kOrvelEngineAudio_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.AudioSource::get_clip", AudioSource_Get_Custom_PropClip),
     ORVEL_INTERNAL_CALL("OrvelEngine.AudioSource::set_clip", AudioSource_Set_Custom_PropClip),
     ORVEL_INTERNAL_CALL("OrvelEngine.AudioSource::Play", AudioSource_CUSTOM_Play),
+    ORVEL_INTERNAL_CALL("OrvelEngine.AudioSource::PlayDelayed", AudioSource_CUSTOM_PlayDelayed),
     ORVEL_INTERNAL_CALL("OrvelEngine.AudioSource::Stop", AudioSource_CUSTOM_Stop),
     ORVEL_INTERNAL_CALL("OrvelEngine.AudioSource::INTERNAL_CALL_Pause", AudioSource_CUSTOM_INTERNAL_CALL_Pause),
     ORVEL_INTERNAL_CALL("OrvelEngine.AudioSource::get_isPlaying", AudioSource_Get_Custom_PropIsPlaying),

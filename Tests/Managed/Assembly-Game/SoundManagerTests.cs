@@ -615,31 +615,33 @@ namespace GameTests
             }
         }
 
-        // The same list while the mixer runs ahead of the frames a block of 1024 samples at a time,
-        // keeping two blocks beyond the frame's clock, as the device's mixer thread does: a track
-        // hands over while the last one still sounds, so no block falls silent between them.
+        // A list of two while the mixer runs ahead of the frames a block of 1024 samples at a time,
+        // keeping two blocks beyond the frame's clock as the device's mixer thread does, and mixes
+        // on through three long frames of half a second (scene loads): each next track is
+        // scheduled for the sample the last one ends on, so no sample between them is silent.
         [Test]
-        public void TracksFollowEachOtherWithoutASilentSampleWhileTheMixerRunsAhead()
+        public void TracksFollowEachOtherWithoutASilentSampleWhileTheMixerRunsAheadOfLateFrames()
         {
-            AudioClip track = AudioProbe.ToneClip(0.25f, 0.5f, 440.0f, 1);
-            AudioClip next = AudioProbe.ToneClip(0.2f, 0.5f, 550.0f, 1);
+            AudioClip track = AudioProbe.ToneClip(1.0f, 0.5f, 440.0f, 1);
+            AudioClip next = AudioProbe.ToneClip(0.8f, 0.5f, 550.0f, 1);
             try
             {
                 sounds.PlayMusic("ahead", null, new[] { track, next }, true, 0.0f, false);
                 EngineProbe.RunFrames(1, 1.0f / 30.0f);
-                long start = AudioProbe.MixerClock();
+                long start = AudioProbe.MixerClock(), due = start;
                 int handOvers = 0, lastPosition = sounds.playlistPosition;
-                for (int frame = 0; frame < 90; ++frame)
+                for (int frame = 0; frame < 180; ++frame)
                 {
-                    while (AudioProbe.MixerClock() < start + frame * 1470 + 2048)
+                    due += frame % 45 == 44 ? 22050 : 1470;
+                    while (AudioProbe.MixerClock() < due + 2048)
                         AudioProbe.Mix(1024);
-                    EngineProbe.RunFrames(1, 1.0f / 30.0f);
+                    EngineProbe.RunFrames(1, frame % 45 == 44 ? 0.5f : 1.0f / 30.0f);
                     if (sounds.playlistPosition != lastPosition)
                         ++handOvers;
                     lastPosition = sounds.playlistPosition;
                 }
                 int end = (int)AudioProbe.MixerClock();
-                Assert.That(handOvers, Is.GreaterThanOrEqualTo(10), "the tracks followed each other");
+                Assert.That(handOvers, Is.GreaterThanOrEqualTo(6), "the tracks followed each other");
                 Assert.That(AudioProbe.LongestSilentRun(0, (int)start, end), Is.LessThan(4), "no silent run where a track ends");
             }
             finally

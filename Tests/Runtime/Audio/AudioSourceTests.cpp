@@ -147,6 +147,26 @@ TEST_F(AudioSceneTest, DelayedPlayStartsOnTheMixerClockAndIsShiftedByAGlobalPaus
     EXPECT_EQ(FirstSounding(later) + 30000, static_cast<long>(startClock + 10000));
 }
 
+// A script's delay from now (PlayDelayed) becomes an absolute start on the mixer clock at the
+// call: what the mixer thread mixes before the update that sets it does not move the start, and
+// time spent paused before the call does not count.
+TEST_F(AudioSceneTest, AStartSetFromADelayCountsFromTheCallWhateverIsMixedBeforeTheUpdate)
+{
+    AudioClip* clip = Tone(0.2);
+    AudioSource* source = Source(clip);
+    Mix(100);
+    manager->SetPause(true);
+    Mix(300);
+    manager->SetPause(false);
+    const std::uint64_t asked = Clock();
+    source->Play(manager->UnpausedTimeAfter(0.5));
+    Mix(1000);
+    Frame();
+    Mix(30000);
+    const StereoWav wav = Finish();
+    EXPECT_EQ(FirstSounding(wav.left), static_cast<long>(asked + 22050));
+}
+
 TEST_F(AudioSceneTest, StreamedClipGetsAnInstancePerCopyAndReusesEndedOnes)
 {
     // Streamed from a resource file: 64 bytes of something else, then the WAV image.
