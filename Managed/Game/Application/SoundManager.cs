@@ -57,6 +57,9 @@ public class SoundManager : MonoBehaviour
     static int nextHandle;
     // Each crossfade takes the next number; one that finds a later number running gives up.
     int fadeGeneration;
+    // The number of the crossfade still running, 0 when none is: a hand-over waits for its end,
+    // which would stop a track scheduled meanwhile.
+    int runningFade;
 
     AudioSource MakeSource(string childName)
     {
@@ -105,7 +108,7 @@ public class SoundManager : MonoBehaviour
         lastUpdateRealtime = now;
         slowFrame = Mathf.Max(frame, slowFrame * 0.95f);
         AudioSource s = musicSources[currentMusic];
-        if (s.isPlaying && (musicLooping || (s.timeSamples != 0 && !(Begun(s) && EndsWithin(s, HandOverLead())))))
+        if (s.isPlaying && (musicLooping || (s.timeSamples != 0 && !(runningFade == 0 && Begun(s) && EndsWithin(s, HandOverLead())))))
             return;
         if (playlistHold || (musicState != 2 && musicState != 3))
             return;
@@ -144,6 +147,11 @@ public class SoundManager : MonoBehaviour
         return s.timeSamples > 1;
     }
 
+    static bool Sounding(AudioSource s)
+    {
+        return s.isPlaying && Begun(s);
+    }
+
     // The seconds the source's clip still plays at its pitch; 0 when it cannot tell.
     static float SecondsLeft(AudioSource s)
     {
@@ -165,8 +173,6 @@ public class SoundManager : MonoBehaviour
             StartMusicClip(clip, loop, 0.0f);
             return;
         }
-        // A fade still running would stop the scheduled track at its end: it gives up.
-        ++fadeGeneration;
         AudioSource next = musicSources[chosen];
         next.volume = musicVolume;
         next.PlayDelayed(left);
@@ -285,7 +291,9 @@ public class SoundManager : MonoBehaviour
     }
 
     // The music source for a clip: the first that holds it, or else the one the next new clip
-    // goes to, given the clip; either way with the loop flag.
+    // goes to, given the clip; either way with the loop flag. While a hand-over waits, that one
+    // may still be sounding the end of the last track: then the new clip takes the source of the
+    // track that has not begun yet, and the ending one fades out with the others.
     int SourceFor(AudioClip clip, bool loop)
     {
         int chosen = -1;
@@ -300,6 +308,8 @@ public class SoundManager : MonoBehaviour
         if (chosen < 0)
         {
             chosen = nextMusic;
+            if (Sounding(musicSources[chosen]) && !Sounding(musicSources[currentMusic]))
+                chosen = currentMusic;
             musicSources[chosen].clip = clip;
         }
         musicSources[chosen].loop = loop;
@@ -313,6 +323,7 @@ public class SoundManager : MonoBehaviour
     IEnumerator CrossFadeMusic(int target, float duration)
     {
         int generation = ++fadeGeneration;
+        runningFade = duration > 0.0f ? generation : 0;
         float elapsed = 0;
         float[] start = new float[musicSources.Length];
         for (int j = 0; j < musicSources.Length; ++j)
@@ -321,7 +332,7 @@ public class SoundManager : MonoBehaviour
         if (target >= 0 && target < musicSources.Length)
         {
             // A target still sounding from an earlier fade rises from where it is.
-            if (musicSources[target].isPlaying)
+            if (Sounding(musicSources[target]))
                 targetFrom = start[target];
             musicSources[target].Play();
         }
@@ -334,6 +345,8 @@ public class SoundManager : MonoBehaviour
             if (generation != fadeGeneration)
                 yield break;
         }
+        if (runningFade == generation)
+            runningFade = 0;
         for (int j = 0; j < musicSources.Length; ++j)
         {
             if (j == target)

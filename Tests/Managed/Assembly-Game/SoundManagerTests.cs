@@ -652,6 +652,49 @@ namespace GameTests
             }
         }
 
+        // Music asked for while a hand-over waits (a results jingle as a level ends): the ending
+        // track fades out under the new clip, which takes the source of the track not yet begun,
+        // instead of the new clip cutting the ending track off.
+        [Test]
+        public void MusicAskedForWhileAHandOverWaitsFadesTheEndingTrackOut()
+        {
+            AudioClip track = AudioProbe.ToneClip(1.0f, 0.5f, 440.0f, 1);
+            AudioClip next = AudioProbe.ToneClip(0.8f, 0.5f, 550.0f, 1);
+            AudioClip jingle = AudioProbe.ToneClip(1.0f, 0.5f, 660.0f, 1);
+            try
+            {
+                sounds.PlayMusic("list", null, new[] { track, next }, true, 0.0f, false);
+                EngineProbe.RunFrames(1, 1.0f / 30.0f);
+                long start = AudioProbe.MixerClock(), due = start;
+                System.Action frame = () => {
+                    due += 1470;
+                    while (AudioProbe.MixerClock() < due + 2048)
+                        AudioProbe.Mix(1024);
+                    EngineProbe.RunFrames(1, 1.0f / 30.0f);
+                };
+                for (int i = 0; i < 30 && sounds.playlistPosition == 0; ++i)
+                    frame();
+                Assert.AreEqual(1, sounds.playlistPosition, "the next track was scheduled");
+                AudioSource ending = sounds.musicSources[sounds.nextMusic];
+                Assert.AreSame(track, ending.clip, "the first track still sounds");
+                sounds.PlayMusicClip(jingle, false, 0.4f);
+                Assert.AreSame(jingle, sounds.musicSources[sounds.currentMusic].clip);
+                Assert.AreNotSame(ending, sounds.musicSources[sounds.currentMusic], "the jingle took the source of the track not begun");
+                Assert.IsTrue(ending.isPlaying, "the ending track goes on, fading out");
+                for (int i = 0; i < 30; ++i)
+                    frame();
+                Assert.That(AudioProbe.LongestSilentRun(0, (int)start, (int)AudioProbe.MixerClock()), Is.LessThan(4),
+                    "the ending track was cut off");
+            }
+            finally
+            {
+                sounds.StopMusic(0.0f);
+                Object.DestroyImmediate(track);
+                Object.DestroyImmediate(next);
+                Object.DestroyImmediate(jingle);
+            }
+        }
+
         [Test]
         public void EffectsAreHeardAtTheEffectsVolumeAndSilentWhenSwitchedOff()
         {
