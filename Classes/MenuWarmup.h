@@ -1,0 +1,28 @@
+#pragma once
+// The menu's warm-up: the boot scene shows for a few frames while the menu scene loads, and the
+// frame that activates the menu would compile, just in time, every managed method the menu's
+// objects run as they wake. The shell compiles those methods (the list in MenuWarmupList.inc)
+// before that frame instead: while the main thread waits for the loading thread to read the boot
+// scene, and then a few milliseconds' worth at the end of each boot frame, until the list is done.
+// Main thread.
+//
+// ORVEL_RECORD_MENU_COMPILES=<file> in the environment turns the warm-up off and records instead:
+// the methods compiled in the frame that changes the loaded level away from the boot scene (the
+// menu's activation) are written to the file, one line each; a test compares them with the list
+// and rewrites the list from them on request.
+
+#include <cstddef>
+
+// The most each frame spends on the warm-up.
+constexpr double kMenuWarmupSecondsPerFrame = 0.008;
+
+// Before the first level (the boot scene) is loaded: queues the list, or starts recording.
+void StartMenuWarmup();
+// On by default; off, StartMenuWarmup queues nothing (benchmarks compare the two).
+void SetMenuWarmupEnabled(bool enabled);
+// Around each engine frame (PlayerLoopStep).
+void MenuWarmupFrameStarts();
+void MenuWarmupFrameEnds();
+
+// The list compiled into the shell.
+const char* const* GetMenuWarmupList(std::size_t& count);
