@@ -1,5 +1,6 @@
 #include "Classes/MenuWarmup.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -21,6 +22,16 @@ namespace
     bool gRecordingFrame = false;
     int gLevelAtFrameStart = -1;
     bool gEnabled = true;
+
+    // How often the frame's warm-up looks whether the loading thread is still reading.
+    const double kReadCheckSeconds = 0.001;
+
+    // The loading thread is working on an operation that does not wait for the main thread yet.
+    bool LoadingThreadReads()
+    {
+        PreloadManager* manager = GetPreloadManagerPtr();
+        return manager != nullptr && manager->IsLoading() && !manager->HasWaitingOperation();
+    }
 
     bool WarmupWhileLoading(double budgetSeconds)
     {
@@ -83,6 +94,11 @@ void MenuWarmupFrameEnds()
         gRecordPath.clear();
         return;
     }
-    if (HasManagedWarmupWork())
-        RunManagedWarmupStep(kMenuWarmupSecondsPerFrame);
+    if (!HasManagedWarmupWork())
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    RunManagedWarmupStep(kMenuWarmupSecondsPerFrame);
+    while (HasManagedWarmupWork() && LoadingThreadReads() &&
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < kMenuWarmupSecondsPerFrameWhileReading)
+        RunManagedWarmupStep(kReadCheckSeconds);
 }
