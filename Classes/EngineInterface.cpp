@@ -215,6 +215,8 @@ namespace
     // allocated for the rest of the process).
     void CleanUpEngineAndDisplays(bool engineStarted)
     {
+        // Nothing is compiled for a menu that will not show.
+        StopMenuWarmup();
         if (engineStarted)
             PlayerCleanup(true, true);
         if (gProcessEndsAfterShutdown)

@@ -68,6 +68,16 @@ void StartMenuWarmup()
     SetPreloadWaitWork(&WarmupWhileLoading);
 }
 
+void StopMenuWarmup()
+{
+    SetPreloadWaitWork(nullptr);
+    ClearManagedWarmup();
+    if (gRecordingFrame)
+        EndManagedCompileRecording();
+    gRecordingFrame = false;
+    gRecordPath.clear();
+}
+
 void MenuWarmupFrameStarts()
 {
     if (gRecordPath.empty())

@@ -20,6 +20,8 @@ constexpr double kMenuWarmupSecondsPerFrameWhileReading = 0.04;
 
 // Before the first level (the boot scene) is loaded: queues the list, or starts recording.
 void StartMenuWarmup();
+// Forgets what is left of the warm-up (the engine is being cleaned up).
+void StopMenuWarmup();
 // On by default; off, StartMenuWarmup queues nothing (benchmarks compare the two).
 void SetMenuWarmupEnabled(bool enabled);
 // Around each engine frame (PlayerLoopStep).
