@@ -556,7 +556,8 @@ bool PreloadManager::ProcessSingleOperation(bool& attached)
                 break;
             wakeup.WaitAfter(ticket, kHandoverWaitSeconds);
         }
-        m_IntegrationMutex.Lock();
+        // The main thread finished the operation with its part (it may be gone already).
+        return true;
     }
 
     {
@@ -667,11 +668,18 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
     {
         m_WaitingOperation.store(nullptr);
         waiting->IntegrateMainThread();
+        // The operation is finished here rather than by the loading thread once it is woken,
+        // so its owner hears of it in this step, whenever the scheduler runs that thread again.
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            m_FinishedOperations.push_back(waiting);
+            m_CurrentOperation = nullptr;
+        }
         m_MainThreadPartDone.store(true);
         m_Semaphore.Signal();
         GetLoadingWakeup().Signal();
-        // Frame-exact: the thread's finish of the operation belongs to this frame too, so that
-        // its owner hears of it now and not whenever the thread happened to get there.
+        // Frame-exact: what the thread does next up to needing the main thread again belongs
+        // to this frame too, as a load's read does.
         if (m_FrameExactLoading.load() && !force)
             WaitUntilThreadWaitsForMainThread();
     }

@@ -10,9 +10,11 @@
 // Handover: the thread holds the integration mutex while it works. When an operation has a
 // main-thread part, the thread publishes it as the waiting operation, releases the integration
 // mutex and blocks until the main thread reports that the part has run (a flag set after
-// IntegrateMainThread, with the semaphore as the wake-up). The thread never finishes an
-// operation whose main-thread part has not run, even when the semaphore could not be created or
-// a wait on it fails.
+// IntegrateMainThread, with the semaphore as the wake-up). The main thread, having run the part,
+// finishes the operation itself (onto the finished list, no current operation), so its owner hears
+// of it without waiting for the thread to be woken; the thread then only goes on to the next one
+// and no longer touches it. The thread never goes on while an operation's main-thread part has
+// not run, even when the semaphore could not be created or a wait on it fails.
 //
 // Lock order: the integration mutex before the queue mutex. The main thread never holds the
 // queue mutex while it takes the integration mutex.
