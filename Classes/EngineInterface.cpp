@@ -1,5 +1,7 @@
 #include "Classes/EngineInterface.h"
 
+#include "Classes/MenuWarmup.h"
+
 #include "Classes/Orvel/DisplayManager.h"
 #include "Classes/Orvel/GlesHelper.h"
 #include "Classes/OrvelAppController.h"
@@ -192,6 +194,8 @@ const ShellStartTiming& GetShellStartTiming() { return gStartTiming; }
 void PlayerLoadFirstLevelForShell()
 {
     StartPhase phase(gStartTiming.firstLevel);
+    // Queued first: the boot scene's read is the warm-up's first chance.
+    StartMenuWarmup();
     PlayerLoadFirstLevel();
     gFirstLevelLoaded = true;
 }
@@ -211,6 +215,8 @@ namespace
     // allocated for the rest of the process).
     void CleanUpEngineAndDisplays(bool engineStarted)
     {
+        // Nothing is compiled for a menu that will not show.
+        StopMenuWarmup();
         if (engineStarted)
             PlayerCleanup(true, true);
         if (gProcessEndsAfterShutdown)
@@ -227,7 +233,10 @@ void PlayerLoopStep()
         return;
     if (gFrameObserver)
         gFrameObserver(true);
+    MenuWarmupFrameStarts();
     PlayerLoop();
+    // What is left of the menu's warm-up goes on at the end of the frame, counted in it.
+    MenuWarmupFrameEnds();
     if (gFrameObserver)
         gFrameObserver(false);
     ++gEngineFrames;

@@ -15,6 +15,9 @@
 // update passes and the rendering, and, across all of them, the managed methods the main thread
 // compiled just in time and the time that took (with its share of the frame), and the pages the
 // main thread touched for the first time (each a fault, which a virtual machine makes costly).
+// The boot frames before the activation (their sum), the menu's read on the loading thread, and
+// the menu's warm-up: the methods the shell compiled for the menu ahead of its activation and the
+// time that took (ORVEL_BENCH_NO_WARMUP=1 in the environment turns it off, for the figures without).
 //
 // LevelTapToFirstFrame: the menu is played by taps to the first tile of the level grid (Play, the
 // mode button, the centred pack, the tile); from that tap to the level's first presented frame,
@@ -43,6 +46,7 @@
 #include "Benchmarks/Common/GameTaps.h"
 #include "Benchmarks/Common/HeadlessShell.h"
 #include "Classes/EngineInterface.h"
+#include "Classes/MenuWarmup.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/OrvelMain.h"
 #include "Classes/RegisterMonoModules.h"
@@ -62,6 +66,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Mono/ManagedCompileTimer.h"
+#include "Runtime/Mono/ManagedWarmup.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -74,6 +79,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -175,7 +181,7 @@ namespace
         double startedAt = 0, cpuAtStart = 0;
         long faultsAtStart = 0, activationFaults = 0;
         ManagedCompileTotals compiledAtStart;
-        double longestMs = 0, activationMs = 0, activationCpuMs = 0, activationCompileMs = 0, menuPresentedAt = 0;
+        double longestMs = 0, beforeActivationMs = 0, activationMs = 0, activationCpuMs = 0, activationCompileMs = 0, menuPresentedAt = 0;
         std::int64_t activationMethods = 0;
         PlayerFrameTimings activationPhases = {};
     };
@@ -201,6 +207,8 @@ namespace
         const double ms = (Seconds() - gBoot.startedAt) * 1000.0;
         ++gBoot.frames;
         gBoot.longestMs = std::max(gBoot.longestMs, ms);
+        if (gBoot.activationMs == 0 && level == gBoot.levelAtStart)
+            gBoot.beforeActivationMs += ms;
         if (level != gBoot.levelAtStart && gBoot.activationMs == 0)
         {
             const ManagedCompileTotals compiled = GetManagedCompileTotals();
@@ -419,6 +427,7 @@ namespace
             SetMainDisplayPresentObserver(&NotePresent);
             SetPlayerLoopStepObserver(&NoteBootFrame);
             gBoot.watching = true;
+            SetMenuWarmupEnabled(std::getenv("ORVEL_BENCH_NO_WARMUP") == nullptr);
             gRun.launchStart = Seconds();
             gRun.controller = new OrvelAppController();
             gRun.controller->didFinishLaunchingWithOptions(UIApplication::sharedApplication(), UILaunchOptions());
@@ -467,6 +476,15 @@ namespace
             state.counters["launch_to_menu_frame_ms"] = gBoot.menuShown ? (gBoot.menuPresentedAt - gRun.launchStart) * 1000.0 : -1.0;
             state.counters["longest_boot_frame_ms"] = gBoot.longestMs;
             state.counters["menu_activation_frame_ms"] = gBoot.activationMs;
+            state.counters["boot_frames_before_activation_ms"] = gBoot.beforeActivationMs;
+            // The menu's read on the loading thread, which the boot frames overlap.
+            state.counters["menu_read_ms"] = GetLastPreloadLevelTiming().readSeconds * 1000.0;
+            // The menu's warm-up (Classes/MenuWarmup.h): the methods it compiled in the boot
+            // frames and after, and its lines that named no method.
+            const ManagedWarmupTotals warmup = GetManagedWarmupTotals();
+            state.counters["warmup_methods"] = warmup.compiled;
+            state.counters["warmup_unresolved"] = warmup.unresolved;
+            state.counters["warmup_ms"] = warmup.seconds * 1000.0;
             // The main thread's processor time in that frame: on a machine busy with other work
             // the wall time grows with the wait for a processor, this much less.
             state.counters["menu_activation_cpu_ms"] = gBoot.activationCpuMs;

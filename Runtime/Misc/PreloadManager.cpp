@@ -1,8 +1,10 @@
 #include "Runtime/Misc/PreloadManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -52,6 +54,18 @@ bool RegisterPreloadStep(PreloadStep step, PreloadStepFunction* function)
 
 const char* GetPreloadStepName(int step) { return gPreloadSteps.GetName(step); }
 
+namespace
+{
+    PreloadWaitWork* gWaitWork = nullptr;
+    // The most one call of the wait's work takes.
+    const double kWaitWorkSliceSeconds = 0.001;
+}
+
+void SetPreloadWaitWork(PreloadWaitWork* work)
+{
+    gWaitWork = work;
+}
+
 void InstallPreloadScriptingThreadHooks(const PreloadScriptingThreadHooks& hooks)
 {
     gScriptingThreadHooks = hooks;
@@ -86,6 +100,26 @@ namespace
     const double kStopWaitSeconds = 0.01;
     // The main thread at start-up, for the loading thread to finish its set-up.
     const double kSetUpWaitSeconds = 0.01;
+    // Before either thread sleeps in a hand-over it looks again for this long, giving up its
+    // processor between looks: the other side of a small load answers within it, and a sleeping
+    // thread's wake-up takes the scheduler longer than the work it waits for. A longer wait then
+    // sleeps as before.
+    const double kHandoverSpinSeconds = 0.001;
+
+    // Looks at done() until it answers true or spinSeconds have passed; true when it did.
+    template <typename Done>
+    bool SpinUntil(Done done, double spinSeconds)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(spinSeconds));
+        for (;;)
+        {
+            if (done())
+                return true;
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            std::this_thread::yield();
+        }
+    }
 
     PreloadManager* gPreloadManager = nullptr;
     PreloadLevelTiming gLastLevelTiming;
@@ -512,6 +546,8 @@ bool PreloadManager::ProcessSingleOperation(bool& attached)
         // run. A failed wait (or a semaphore that could not be created) returns at once, and
         // then the thread waits for the flag on the wake-up instead of finishing an operation
         // that was never integrated.
+        // A small level's main-thread part is over before a sleeping thread would be woken.
+        SpinUntil([this] { return m_MainThreadPartDone.load(); }, kHandoverSpinSeconds);
         m_Semaphore.Wait();
         for (;;)
         {
@@ -520,7 +556,8 @@ bool PreloadManager::ProcessSingleOperation(bool& attached)
                 break;
             wakeup.WaitAfter(ticket, kHandoverWaitSeconds);
         }
-        m_IntegrationMutex.Lock();
+        // The main thread finished the operation with its part (it may be gone already).
+        return true;
     }
 
     {
@@ -631,11 +668,18 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
     {
         m_WaitingOperation.store(nullptr);
         waiting->IntegrateMainThread();
+        // The operation is finished here rather than by the loading thread once it is woken,
+        // so its owner hears of it in this step, whenever the scheduler runs that thread again.
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            m_FinishedOperations.push_back(waiting);
+            m_CurrentOperation = nullptr;
+        }
         m_MainThreadPartDone.store(true);
         m_Semaphore.Signal();
         GetLoadingWakeup().Signal();
-        // Frame-exact: the thread's finish of the operation belongs to this frame too, so that
-        // its owner hears of it now and not whenever the thread happened to get there.
+        // Frame-exact: what the thread does next up to needing the main thread again belongs
+        // to this frame too, as a load's read does.
         if (m_FrameExactLoading.load() && !force)
             WaitUntilThreadWaitsForMainThread();
     }
@@ -694,7 +738,14 @@ bool PreloadManager::IsBlockedOnSceneActivation()
 void PreloadManager::MainThreadWait(WakeupEvent::Ticket ticket, double timeoutSeconds)
 {
     const double start = MonotonicSeconds();
-    GetLoadingWakeup().WaitAfter(ticket, timeoutSeconds);
+    WakeupEvent& wakeup = GetLoadingWakeup();
+    // Work the main thread was given for its waits goes on until the wake-up comes.
+    while (gWaitWork != nullptr && wakeup.GetSignalCount() == ticket && MonotonicSeconds() - start < timeoutSeconds)
+        if (!gWaitWork(std::min(kWaitWorkSliceSeconds, timeoutSeconds - (MonotonicSeconds() - start))))
+            gWaitWork = nullptr;
+    const double left = timeoutSeconds - (MonotonicSeconds() - start);
+    if (!SpinUntil([&wakeup, ticket] { return wakeup.GetSignalCount() != ticket; }, std::min(left, kHandoverSpinSeconds)))
+        wakeup.WaitAfter(ticket, timeoutSeconds - (MonotonicSeconds() - start));
     m_MainThreadWaitSeconds += MonotonicSeconds() - start;
 }
 

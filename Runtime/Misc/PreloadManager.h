@@ -10,9 +10,11 @@
 // Handover: the thread holds the integration mutex while it works. When an operation has a
 // main-thread part, the thread publishes it as the waiting operation, releases the integration
 // mutex and blocks until the main thread reports that the part has run (a flag set after
-// IntegrateMainThread, with the semaphore as the wake-up). The thread never finishes an
-// operation whose main-thread part has not run, even when the semaphore could not be created or
-// a wait on it fails.
+// IntegrateMainThread, with the semaphore as the wake-up). The main thread, having run the part,
+// finishes the operation itself (onto the finished list, no current operation), so its owner hears
+// of it without waiting for the thread to be woken; the thread then only goes on to the next one
+// and no longer touches it. The thread never goes on while an operation's main-thread part has
+// not run, even when the semaphore could not be created or a wait on it fails.
 //
 // Lock order: the integration mutex before the queue mutex. The main thread never holds the
 // queue mutex while it takes the integration mutex.
@@ -20,7 +22,10 @@
 // Waiting: neither thread sleeps on a timer. Every change the other side may wait for (an
 // operation queued, published for its main-thread part, finished; the integration mutex
 // released; the thread's set-up done and its exit; objects ready for integration) signals the loading wake-up
-// (GetLoadingWakeup), and each wait keeps its old interval only as an upper bound.
+// (GetLoadingWakeup), and each wait keeps its old interval only as an upper bound. Before either
+// thread sleeps it looks again for up to a millisecond, so that the hand-overs of a small load
+// cost no scheduler wake-up; the main thread does the work it was given for its waits, if any
+// (SetPreloadWaitWork), before that.
 
 #include <atomic>
 #include <string>
@@ -66,6 +71,13 @@ struct PreloadScriptingThreadHooks
     void (*detachThread)() = nullptr;
 };
 void InstallPreloadScriptingThreadHooks(const PreloadScriptingThreadHooks& hooks);
+
+// Work the main thread may do while it waits for the loading thread, instead of sleeping (the
+// shell compiles managed methods ahead of need in it). Called on the main thread with the most it
+// should take; answers whether more is left. The wait looks for its wake-up between calls, so a
+// call's length is the most it delays the main thread's answer. Null: none.
+typedef bool PreloadWaitWork(double budgetSeconds);
+void SetPreloadWaitWork(PreloadWaitWork* work);
 
 class PreloadManagerOperation : public AsyncOperation
 {

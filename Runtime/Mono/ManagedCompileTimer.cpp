@@ -12,6 +12,7 @@ namespace
 {
     std::atomic<std::int64_t> gMainMethods{ 0 }, gMainNanoseconds{ 0 }, gOtherMethods{ 0 }, gOtherNanoseconds{ 0 };
     bool gInstalled = false;
+    std::atomic<ManagedCompileObserver*> gMainThreadObserver{ nullptr };
 
     // A compilation can start another one (a wrapper the method needs); only the outermost one of
     // a thread is timed, so no time counts twice.
@@ -42,7 +43,13 @@ namespace
         }
     }
 
-    void OnCompileDone(MonoProfiler*, MonoMethod*, MonoJitInfo*) { OnCompileEnd(); }
+    void OnCompileDone(MonoProfiler*, MonoMethod* method, MonoJitInfo*)
+    {
+        OnCompileEnd();
+        if (ManagedCompileObserver* observer = gMainThreadObserver.load(std::memory_order_relaxed))
+            if (Thread::CurrentThreadIsMainThread())
+                observer(method);
+    }
     void OnCompileFailed(MonoProfiler*, MonoMethod*) { OnCompileEnd(); }
 }
 
@@ -65,4 +72,9 @@ ManagedCompileTotals GetManagedCompileTotals()
     totals.otherThreadMethods = gOtherMethods.load(std::memory_order_relaxed);
     totals.otherThreadSeconds = double(gOtherNanoseconds.load(std::memory_order_relaxed)) * 1e-9;
     return totals;
+}
+
+void SetMainThreadCompileObserver(ManagedCompileObserver* observer)
+{
+    gMainThreadObserver.store(observer, std::memory_order_relaxed);
 }

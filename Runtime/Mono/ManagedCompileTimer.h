@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct _MonoMethod;
+
 struct ManagedCompileTotals
 {
     std::int64_t mainThreadMethods = 0;
@@ -21,3 +23,8 @@ struct ManagedCompileTotals
 // interface. A second call does nothing.
 void InstallManagedCompileTimer();
 ManagedCompileTotals GetManagedCompileTotals();
+
+// Told of every method the main thread finishes compiling (wrappers and methods compiled within
+// another's compilation included), on the main thread; null stops it. For the warm-up's recording.
+typedef void ManagedCompileObserver(_MonoMethod* method);
+void SetMainThreadCompileObserver(ManagedCompileObserver* observer);

@@ -539,6 +539,81 @@ TEST_F(PreloadManagerTest, LostWakeUpsNeverHangALoad)
     EXPECT_EQ(EntriesOf("c"), Entries({ "perform c on OrvelPreload", "integrate c main", "completed c Owner", "cleanup c" }));
 }
 
+// The step that runs an operation's main-thread part finishes it: its owner hears of it in that
+// step, and nothing is loading any more, without waiting for the loading thread to be woken. The
+// thread goes on with the next operation.
+TEST_F(PreloadManagerTest, TheStepThatRunsTheMainThreadPartCompletesTheOperation)
+{
+    for (const char* name : { "first", "second", "third" })
+    {
+        SCOPED_TRACE(name);
+        RecordingOperation* operation = Make(name);
+        operation->SetCoroutineCallback(&Completed, owner, const_cast<char*>(name), &CleanedUp);
+        manager.AddToQueue(operation);
+        ASSERT_TRUE(StepUntil(manager, [&] { return manager.HasWaitingOperation(); }));
+        manager.UpdatePreloadingSingleStep(false);
+        EXPECT_TRUE(operation->IsDone());
+        EXPECT_FALSE(manager.IsLoading());
+        EXPECT_EQ(EntriesOf(name), Entries({ (std::string("perform ") + name + " on OrvelPreload").c_str(),
+            (std::string("integrate ") + name + " main").c_str(), (std::string("completed ") + name + " Owner").c_str(),
+            (std::string("cleanup ") + name).c_str() }));
+    }
+}
+
+// The main thread's waits for the loading thread do the work they were given instead of sleeping,
+// on the main thread, a slice at a time, and still end as soon as the thread is done: a load whose
+// read takes 50 ms gives the work its slices, none longer than a millisecond, and completes. Work
+// that answers that nothing is left is not asked again, in this wait or later ones.
+TEST_F(PreloadManagerTest, WaitsDoTheirWorkInSlicesAndEndWithTheLoad)
+{
+    struct Work
+    {
+        int calls = 0, offMainThread = 0;
+        double longestBudget = 0.0;
+        bool moreLeft = true;
+    };
+    static Work work;
+    work = Work();
+    SetPreloadWaitWork([](double budget) {
+        ++work.calls;
+        work.offMainThread += CurrentThreadIsMainThread() ? 0 : 1;
+        work.longestBudget = std::max(work.longestBudget, budget);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(budget);
+        while (std::chrono::steady_clock::now() < until) {}
+        return work.moreLeft;
+    });
+
+    RecordingOperation* slow = Make("slow");
+    slow->onPerform = [] { Thread::Sleep(0.05); };
+    slow->SetCoroutineCallback(&Completed, owner, const_cast<char*>("slow"), &CleanedUp);
+    manager.AddToQueue(slow);
+    const auto start = std::chrono::steady_clock::now();
+    manager.WaitForAllAsyncOperationsToComplete();
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(slow->IsDone());
+    EXPECT_EQ(EntriesOf("slow"), Entries({ "perform slow on OrvelPreload", "integrate slow main", "completed slow Owner", "cleanup slow" }));
+    // Usually dozens; a busy machine may hold the main thread through most of the read.
+    EXPECT_GE(work.calls, 1) << "the 50 ms wait did not do its work";
+    EXPECT_EQ(work.offMainThread, 0);
+    EXPECT_GT(work.longestBudget, 0.0);
+    EXPECT_LE(work.longestBudget, 0.001);
+    EXPECT_LT(waited, 1.0) << "the work held the wait past the load";
+
+    // Nothing left after the first call: never asked again.
+    work = Work();
+    work.moreLeft = false;
+    for (const char* name : { "first", "second" })
+    {
+        RecordingOperation* operation = Make(name);
+        operation->onPerform = [] { Thread::Sleep(0.02); };
+        manager.AddToQueue(operation);
+        manager.WaitForAllAsyncOperationsToComplete();
+        EXPECT_TRUE(operation->IsDone()) << name;
+    }
+    EXPECT_LE(work.calls, 1);
+    SetPreloadWaitWork(nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Preload data
 
