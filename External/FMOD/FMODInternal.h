@@ -147,15 +147,15 @@ struct Voice
 };
 
 // The channel handles of a system: one per play, never reused while a caller may still hold it.
-// They are placed one after another in a stretch of reserved address space (64 M handles); a page
+// They are placed one after another in a stretch of reserved address space (16 M handles); a page
 // of the stretch whose handles all name ended plays is given back to the system, after which it
 // reads as zeros, a handle of no system, which every call refuses as it refused the ended play.
 // So the memory held is the pages with a live play on them, however many plays there were. After
-// 64 M plays the stretch is used again from its start, skipping the pages still held. Where the
+// 16 M plays the stretch is used again from its start, skipping the pages still held. Where the
 // stretch cannot be reserved, the handles go into a list that keeps them all.
 struct ChannelHandlePages
 {
-    static constexpr std::size_t kStretchBytes = std::size_t(1) << 30;
+    static constexpr std::size_t kStretchBytes = std::size_t(1) << 28;
     ChannelHandlePages() = default;
     ChannelHandlePages(const ChannelHandlePages&) = delete;
     ChannelHandlePages& operator=(const ChannelHandlePages&) = delete;
