@@ -61,6 +61,14 @@ namespace
                 state.SkipWithError("a player ended before its memory was sampled");
                 return;
             }
+            // A player ends only when it is told to: one that left early says how in what it printed.
+            for (const MemorySoak* soak : { &menu, &idle })
+                if (soak->samples.back().seconds < settle + measured - interval)
+                {
+                    std::fprintf(stderr, "%s\n", soak->printed.c_str());
+                    state.SkipWithError(soak == &menu ? "the menu's player ended early" : "the default bundle's player ended early");
+                    return;
+                }
             state.SetIterationTime(menu.samples.back().seconds - menu.samples.front().seconds);
             state.counters["menu_MB_per_min"] = GrowthPerMinute(menu.samples);
             state.counters["default_MB_per_min"] = GrowthPerMinute(idle.samples);

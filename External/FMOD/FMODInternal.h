@@ -146,13 +146,14 @@ struct Voice
     double doppler = 1.0;
 };
 
-// The channel handles of a system: one per play, never reused while a caller may still hold it.
+// The channel handles of a system: one per play, which callers may keep as long as they like.
 // They are placed one after another in a stretch of reserved address space (16 M handles); a page
 // of the stretch whose handles all name ended plays is given back to the system, after which it
 // reads as zeros, a handle of no system, which every call refuses as it refused the ended play.
 // So the memory held is the pages with a live play on them, however many plays there were. After
-// 16 M plays the stretch is used again from its start, skipping the pages still held. Where the
-// stretch cannot be reserved, the handles go into a list that keeps them all.
+// 16 M plays the stretch is used again from its start, skipping the pages still held (a handle
+// kept that long may then name a later play). Where the stretch cannot be reserved, the handles
+// go into a list that keeps them all.
 struct ChannelHandlePages
 {
     static constexpr std::size_t kStretchBytes = std::size_t(1) << 28;
@@ -221,8 +222,6 @@ struct SystemData
     void ReleaseDSP(DSPData* dsp);
     // A new handle for the slot's present play; gives back the handle pages of ended plays.
     Channel* HandleFor(int slot);
-    // The pages of channel handles held (the pages given back are not counted).
-    std::size_t HeldChannelHandlePages() const;
     // Starts a fresh play in the slot (its generation kept), in the master group.
     Voice& StartVoice(int slot, bool paused);
     void EndVoice(Voice& voice);

@@ -986,12 +986,6 @@ Channel* SystemData::HandleFor(int slot)
     return handle;
 }
 
-std::size_t SystemData::HeldChannelHandlePages() const
-{
-    return channelHandles.stretch != nullptr ? channelHandles.heldPages.size()
-                                             : (channelHandles.list.size() * sizeof(Channel) + 4095) / 4096;
-}
-
 Voice& SystemData::StartVoice(int slot, bool paused)
 {
     Voice& voice = voices[static_cast<std::size_t>(slot)];
