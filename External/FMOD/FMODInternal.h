@@ -148,6 +148,29 @@ struct Voice
     double doppler = 1.0;
 };
 
+// The channel handles of a system: one per play, which callers may keep as long as they like.
+// They are placed one after another in a stretch of reserved address space (16 M handles); a page
+// of the stretch whose handles all name ended plays is given back to the system, after which it
+// reads as zeros, a handle of no system, which every call refuses as it refused the ended play.
+// So the memory held is the pages with a live play on them, however many plays there were. After
+// 16 M plays the stretch is used again from its start, skipping the pages still held (a handle
+// kept that long may then name a later play). Where the stretch cannot be reserved, the handles
+// go into a list that keeps them all.
+struct ChannelHandlePages
+{
+    static constexpr std::size_t kStretchBytes = std::size_t(1) << 28;
+    ChannelHandlePages() = default;
+    ChannelHandlePages(const ChannelHandlePages&) = delete;
+    ChannelHandlePages& operator=(const ChannelHandlePages&) = delete;
+    ~ChannelHandlePages();
+    unsigned char* stretch = nullptr;
+    bool reserveTried = false;
+    std::size_t next = 0;                       // the next handle's byte offset in the stretch
+    std::size_t pageBytes = 4096;
+    std::vector<std::size_t> heldPages;         // byte offsets of pages handed out and not given back
+    std::deque<Channel> list;                   // without a stretch
+};
+
 struct SystemData
 {
     System* handle = nullptr;
@@ -182,7 +205,7 @@ struct SystemData
     std::vector<std::unique_ptr<DSPData>> dsps;
     std::vector<std::unique_ptr<SoundData>> sounds;
     std::vector<Voice> voices;
-    std::deque<Channel> channelHandles;
+    ChannelHandlePages channelHandles;
 
     std::string wavPath;
     std::FILE* wavFile = nullptr;
@@ -199,6 +222,7 @@ struct SystemData
     void ReleaseSound(SoundData* sound);
     void ReleaseGroup(GroupData* group);
     void ReleaseDSP(DSPData* dsp);
+    // A new handle for the slot's present play; gives back the handle pages of ended plays.
     Channel* HandleFor(int slot);
     // Starts a fresh play in the slot (its generation kept), in the master group.
     Voice& StartVoice(int slot, bool paused);

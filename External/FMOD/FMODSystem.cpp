@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -921,10 +923,67 @@ void SystemData::ReleaseGroup(GroupData* group)
         groups.erase(it);
 }
 
+ChannelHandlePages::~ChannelHandlePages()
+{
+    if (stretch != nullptr)
+        munmap(stretch, kStretchBytes);
+}
+
 Channel* SystemData::HandleFor(int slot)
 {
-    channelHandles.push_back(Channel(this, slot, voices[static_cast<std::size_t>(slot)].generation));
-    return &channelHandles.back();
+    ChannelHandlePages& pages = channelHandles;
+    const unsigned int generation = voices[static_cast<std::size_t>(slot)].generation;
+    if (!pages.reserveTried)
+    {
+        pages.reserveTried = true;
+        const long pageBytes = sysconf(_SC_PAGESIZE);
+        void* stretch = mmap(nullptr, ChannelHandlePages::kStretchBytes, PROT_READ | PROT_WRITE,
+            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (stretch != MAP_FAILED && pageBytes > 0 && std::size_t(pageBytes) % sizeof(Channel) == 0)
+        {
+            pages.stretch = static_cast<unsigned char*>(stretch);
+            pages.pageBytes = std::size_t(pageBytes);
+        }
+        else if (stretch != MAP_FAILED)
+            munmap(stretch, ChannelHandlePages::kStretchBytes);
+    }
+    if (pages.stretch == nullptr)
+    {
+        pages.list.push_back(Channel(this, slot, generation));
+        return &pages.list.back();
+    }
+    if (pages.next % pages.pageBytes == 0)
+    {
+        // A fresh page: the earlier ones whose every handle names an ended play go back (their
+        // handles then read as zeros, which no call accepts); the new page is one not held.
+        const std::size_t perPage = pages.pageBytes / sizeof(Channel);
+        auto ended = [&](std::size_t page) {
+            const Channel* handles = reinterpret_cast<const Channel*>(pages.stretch + page);
+            for (std::size_t i = 0; i < perPage; ++i)
+                if (handles[i].Live() != nullptr)
+                    return false;
+            return true;
+        };
+        for (std::size_t i = 0; i < pages.heldPages.size();)
+            if (ended(pages.heldPages[i]))
+            {
+                madvise(pages.stretch + pages.heldPages[i], pages.pageBytes, MADV_DONTNEED);
+                pages.heldPages[i] = pages.heldPages.back();
+                pages.heldPages.pop_back();
+            }
+            else
+                ++i;
+        auto held = [&](std::size_t page) {
+            return std::find(pages.heldPages.begin(), pages.heldPages.end(), page) != pages.heldPages.end();
+        };
+        pages.next %= ChannelHandlePages::kStretchBytes;
+        while (held(pages.next))
+            pages.next = (pages.next + pages.pageBytes) % ChannelHandlePages::kStretchBytes;
+        pages.heldPages.push_back(pages.next);
+    }
+    Channel* handle = new (pages.stretch + pages.next) Channel(this, slot, generation);
+    pages.next += sizeof(Channel);
+    return handle;
 }
 
 Voice& SystemData::StartVoice(int slot, bool paused)

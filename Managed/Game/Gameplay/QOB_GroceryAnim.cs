@@ -126,6 +126,16 @@ public class QOB_GroceryAnim : MonoBehaviour
 
     void Start() { BuildFaceMesh(); }
 
+    // The merged face mesh is this grocery's own, and a mesh made by a script outlives the objects
+    // that show it: it goes with the grocery (else every critter of the menu's showcase, one a
+    // round, would leave its face behind for as long as the menu stays open).
+    void OnDestroy()
+    {
+        if (faceMesh != null)
+            Destroy(faceMesh);
+        faceMesh = null;
+    }
+
     void Update()
     {
         if (eyesDirty)
@@ -441,6 +451,10 @@ public class QOB_GroceryAnim : MonoBehaviour
             instances[i].mesh = source;
             instances[i].subMeshIndex = i;
         }
+        // A face built again replaces the grocery's earlier merged mesh (after the merge, which
+        // may read it: a destroyed object goes at the end of the frame).
+        if (faceMesh != null)
+            Destroy(faceMesh);
         Mesh merged = new Mesh();
         if (skinned != null)
             skinned.sharedMesh = merged;

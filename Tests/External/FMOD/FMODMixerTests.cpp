@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -180,6 +181,68 @@ TEST_F(MixerFixture, EndedChannelAnswersInvalidHandle)
     EXPECT_EQ(ended->getIndex(&oldSlot), FMOD_ERR_INVALID_HANDLE);
     bool playing = false;
     EXPECT_EQ(next->isPlaying(&playing), FMOD_OK);
+    EXPECT_TRUE(playing);
+}
+
+// The resident set of this process in KB (VmRSS), -1 when it cannot be read.
+long ResidentKilobytes()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return -1;
+    char line[256];
+    long kilobytes = -1;
+    while (std::fgets(line, sizeof(line), status) != nullptr)
+        if (std::sscanf(line, "VmRSS: %ld", &kilobytes) == 1)
+            break;
+    std::fclose(status);
+    return kilobytes;
+}
+
+// A million plays, stopped or stolen, as a long session's sounds: the handles of the ended plays
+// do not pile up (each would hold 16 bytes for as long as the system lives), yet every one of them
+// is still refused, and the handle of a play that lasts the whole time keeps working.
+TEST_F(MixerFixture, AMillionPlaysHoldNoMemoryForTheirEndedHandlesAndEachStaysRefused)
+{
+    Start("");
+    FMOD::Sound* blip = Tone(0.01);
+    FMOD::Channel* lasting = Play(Tone(1.0, 440.0, FMOD_LOOP_NORMAL), true);
+    ASSERT_EQ(lasting->setPriority(0), FMOD_OK);   // the most important: never stolen
+    int lastingSlot = -1;
+    ASSERT_EQ(lasting->getIndex(&lastingSlot), FMOD_OK);
+    FMOD::Channel* first = Play(blip);
+    ASSERT_EQ(first->stop(), FMOD_OK);
+    const long before = ResidentKilobytes();
+    ASSERT_GT(before, 0);
+    const int kPlays = 1000000;
+    int refusedPlays = 0;
+    FMOD::Channel* middle = nullptr;
+    for (int i = 0; i < kPlays; ++i)
+    {
+        FMOD::Channel* channel = nullptr;
+        if (system->playSound(FMOD_CHANNEL_FREE, blip, false, &channel) != FMOD_OK || channel == nullptr)
+            ++refusedPlays;
+        else if (i % 3 == 0)
+            channel->stop();   // the rest are stolen by later plays
+        if (i == kPlays / 2)
+            middle = channel;
+    }
+    const long grown = ResidentKilobytes() - before;
+    EXPECT_EQ(refusedPlays, 0);
+    EXPECT_LT(grown, 2048) << "a million plays kept " << grown << " KB (their handles alone are 16 000 KB)";
+    bool playing = true;
+    for (FMOD::Channel* ended : { first, middle })
+    {
+        ASSERT_NE(ended, nullptr);
+        EXPECT_EQ(ended->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+        EXPECT_EQ(ended->setVolume(0.5f), FMOD_ERR_INVALID_HANDLE);
+        EXPECT_EQ(ended->stop(), FMOD_ERR_INVALID_HANDLE);
+    }
+    int slot = -1;
+    EXPECT_EQ(lasting->getIndex(&slot), FMOD_OK);
+    EXPECT_EQ(slot, lastingSlot);
+    EXPECT_EQ(lasting->setPaused(false), FMOD_OK);
+    EXPECT_EQ(lasting->isPlaying(&playing), FMOD_OK);
     EXPECT_TRUE(playing);
 }
 

@@ -89,6 +89,31 @@ namespace GameTests
             }
         }
 
+        // The merged mesh is the grocery's own: destroying the grocery destroys it (a critter of the
+        // menu's showcase is made and destroyed each round); the meshes it was merged from stay.
+        [Test]
+        public void TheMergedFaceMeshGoesWithItsGroceryAndItsSourceStays()
+        {
+            Mesh source = new Mesh();
+            source.vertices = new Vector3[] { Vector3.zero, Vector3.up, Vector3.right };
+            source.uv = new Vector2[3];
+            source.triangles = new[] { 0, 1, 2 };
+            QOB_GroceryAnim anim = MakeFace(1, 40);
+            Mesh merged = anim.faceMesh;
+            Assert.IsNotNull(merged);
+            anim.model.GetComponent<MeshFilter>().sharedMesh = source;
+            anim.BuildFaceMesh();
+            Mesh second = anim.faceMesh;
+            Assert.AreEqual(3, second.vertexCount, "merged again from the source");
+            Frames(1);
+            Assert.IsTrue(merged == null, "a face built again replaces its earlier merged mesh");
+            Object.Destroy(anim.gameObject);
+            Frames(2);
+            Assert.IsTrue(second == null, "the merged face mesh is destroyed with its grocery");
+            Assert.IsFalse(source == null, "the mesh it was merged from stays");
+            Object.DestroyImmediate(source);
+        }
+
         [Test]
         public void TheHighestPriorityShowsAndTheEarlierOfEqualsWins()
         {
