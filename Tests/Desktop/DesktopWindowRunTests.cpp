@@ -582,7 +582,8 @@ namespace
             // Each tap once the screen before it has settled, and what shows that it took.
             struct Step { const char* tapped; int x, y; std::function<bool()> seen; };
             const auto showing = [&](int x, int y, const Rgb& c) { return [&, x, y, c] { return shows(x, y, c) || !player.running(); }; };
-            const Step steps[] = { { "the side panel", 40, 524, [] { return true; } },
+            // The side panel shows the achievements' button, white on the curtain's dark red.
+            const Step steps[] = { { "the side panel", 40, 524, showing(40, 404, Rgb{ 255, 255, 255 }) },
                 { "the achievements button", 40, 404, [&] { return !shows(kTitleX, kTitleY, kTitleCard) || !player.running(); } },
                 { "the achievements' back", 50, 44, menu }, { "Play", 160, 384, showing(80, 484, kModeButton) },
                 { "the pack-list mode", 80, 484, showing(130, 64, kPackListCard) }, { "the centred pack", 160, 264, showing(130, 64, kGridCard) },
@@ -592,8 +593,14 @@ namespace
                 std::this_thread::sleep_for(std::chrono::seconds(4));
                 if (std::strcmp(step.tapped, "the grid's first tile") == 0)
                     levelFrom = FramesWritten(audio);
-                Click(display, window, step.x, step.y);
-                const bool seen = WaitFor(30, step.seen);
+                // A tap that a frame of the loaded machine lets pass is made again, as a player
+                // makes it again when nothing comes of it.
+                bool seen = false;
+                for (int attempt = 0; attempt < 3 && !seen; ++attempt)
+                {
+                    Click(display, window, step.x, step.y);
+                    seen = WaitFor(10, step.seen);
+                }
                 if (!seen)
                     display.SaveScreenshot(window, std::string("DesktopWindowRun-busy-") + step.tapped + ".png");
                 ASSERT_TRUE(seen && player.running()) << "nothing came of tapping " << step.tapped << "\n" << player.printed();
