@@ -98,6 +98,18 @@ protected:
         return samples;
     }
 
+    // The left channel of all the device played, once the system is released.
+    std::vector<float> PlayedLeftOnceReleased()
+    {
+        system->release();
+        system = nullptr;
+        const std::vector<float> played = Played();
+        std::vector<float> left;
+        for (std::size_t i = 0; i < played.size(); i += 2)
+            left.push_back(played[i]);
+        return left;
+    }
+
     std::string speakers;
     FMOD::System* system = nullptr;
 };
@@ -168,12 +180,7 @@ TEST_F(DeviceOutputFixture, TheMixerThreadKeepsTheSpeakersPlayingWithoutAGapWhil
     ASSERT_EQ(system->update(), FMOD_OK);
     // A main thread held up for most of a second (a scene load): no update, no call at all.
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    system->release();
-    system = nullptr;
-    const std::vector<float> played = Played();
-    std::vector<float> left;
-    for (std::size_t i = 0; i < played.size(); i += 2)
-        left.push_back(played[i]);
+    const std::vector<float> left = PlayedLeftOnceReleased();
     const long first = FirstSounding(left), last = LastSounding(left);
     ASSERT_GE(first, 0) << "the tone never reached the speakers";
     // Half a second of the machine's scheduling at the least; the loop has no silent sample.
@@ -196,12 +203,7 @@ TEST_F(DeviceOutputFixture, AChannelStartedBetweenUpdatesSoundsFromTheNextOneWit
     ASSERT_EQ(channel->setVolume(0.25f), FMOD_OK);
     ASSERT_EQ(system->update(), FMOD_OK);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    system->release();
-    system = nullptr;
-    const std::vector<float> played = Played();
-    std::vector<float> left;
-    for (std::size_t i = 0; i < played.size(); i += 2)
-        left.push_back(played[i]);
+    const std::vector<float> left = PlayedLeftOnceReleased();
     const long first = FirstSounding(left);
     ASSERT_GE(first, 0) << "the tone never reached the speakers";
     float loudest = 0.0f;

@@ -615,6 +615,16 @@ namespace GameTests
             }
         }
 
+        // One frame of `seconds`, with the mixer ahead of it as the device's mixer thread runs: a
+        // block of 1024 samples at a time, two blocks beyond the frame's clock (`due`).
+        static void FrameWithTheMixerAhead(ref long due, float seconds)
+        {
+            due += (long)System.Math.Round(seconds * 44100.0);
+            while (AudioProbe.MixerClock() < due + 2048)
+                AudioProbe.Mix(1024);
+            EngineProbe.RunFrames(1, seconds);
+        }
+
         // A list of two while the mixer runs ahead of the frames a block of 1024 samples at a time,
         // keeping two blocks beyond the frame's clock as the device's mixer thread does, and mixes
         // on through three long frames of half a second (scene loads): each next track is
@@ -632,10 +642,7 @@ namespace GameTests
                 int handOvers = 0, lastPosition = sounds.playlistPosition;
                 for (int frame = 0; frame < 180; ++frame)
                 {
-                    due += frame % 45 == 44 ? 22050 : 1470;
-                    while (AudioProbe.MixerClock() < due + 2048)
-                        AudioProbe.Mix(1024);
-                    EngineProbe.RunFrames(1, frame % 45 == 44 ? 0.5f : 1.0f / 30.0f);
+                    FrameWithTheMixerAhead(ref due, frame % 45 == 44 ? 0.5f : 1.0f / 30.0f);
                     if (sounds.playlistPosition != lastPosition)
                         ++handOvers;
                     lastPosition = sounds.playlistPosition;
@@ -666,14 +673,8 @@ namespace GameTests
                 sounds.PlayMusic("list", null, new[] { track, next }, true, 0.0f, false);
                 EngineProbe.RunFrames(1, 1.0f / 30.0f);
                 long start = AudioProbe.MixerClock(), due = start;
-                System.Action frame = () => {
-                    due += 1470;
-                    while (AudioProbe.MixerClock() < due + 2048)
-                        AudioProbe.Mix(1024);
-                    EngineProbe.RunFrames(1, 1.0f / 30.0f);
-                };
                 for (int i = 0; i < 30 && sounds.playlistPosition == 0; ++i)
-                    frame();
+                    FrameWithTheMixerAhead(ref due, 1.0f / 30.0f);
                 Assert.AreEqual(1, sounds.playlistPosition, "the next track was scheduled");
                 AudioSource ending = sounds.musicSources[sounds.nextMusic];
                 Assert.AreSame(track, ending.clip, "the first track still sounds");
@@ -682,7 +683,7 @@ namespace GameTests
                 Assert.AreNotSame(ending, sounds.musicSources[sounds.currentMusic], "the jingle took the source of the track not begun");
                 Assert.IsTrue(ending.isPlaying, "the ending track goes on, fading out");
                 for (int i = 0; i < 30; ++i)
-                    frame();
+                    FrameWithTheMixerAhead(ref due, 1.0f / 30.0f);
                 Assert.That(AudioProbe.LongestSilentRun(0, (int)start, (int)AudioProbe.MixerClock()), Is.LessThan(4),
                     "the ending track was cut off");
             }
