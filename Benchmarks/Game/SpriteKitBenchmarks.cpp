@@ -17,7 +17,7 @@
 #include <string>
 
 #include "Benchmarks/Common/BenchmarkSupport.h"
-#include "Benchmarks/Common/HeadlessDevice.h"
+#include "Benchmarks/Common/HeadlessES20Device.h"
 #include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "Benchmarks/Common/HeadlessDevice.h"
+#include "Benchmarks/Common/HeadlessES20Device.h"
 #include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"

@@ -7,7 +7,7 @@
 #include "External/tintcraft/Library/Pass.h"
 #include "External/tintcraft/Library/Program.h"
 #include "External/tintcraft/Library/TintcraftParse.h"
-#include "Benchmarks/Common/HeadlessDevice.h"
+#include "Benchmarks/Common/HeadlessES20Device.h"
 #include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"

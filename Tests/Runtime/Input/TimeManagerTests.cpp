@@ -8,7 +8,7 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
-#include "Tests/Runtime/Utilities/LogCapture.h"
+#include "Tests/Runtime/Utilities/ConsoleCapture.h"
 
 namespace
 {

@@ -20,7 +20,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelTestFixtures.h"
-#include "Tests/Runtime/Utilities/LogCapture.h"
+#include "Tests/Runtime/Utilities/ConsoleCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 // The script component's disable messages, which this build does not contain: a double installed

@@ -23,7 +23,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Tests/Common/FuzzSeedFiles.h"
-#include "Tests/Runtime/Utilities/LogCapture.h"
+#include "Tests/Runtime/Utilities/ConsoleCapture.h"
 
 namespace
 {

@@ -31,7 +31,7 @@
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
-#include "Tests/Tools/GameContent/RunFaultLines.h"
+#include "Tests/GameRuns/RunFaultLines.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 #if defined(ORVEL_GAME_PROBES_DIR)
