@@ -456,8 +456,8 @@ namespace
     }
     BENCHMARK(RaycastsAgainstBullet)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-    long g_Messages = 0;
-    void CountMessage(Object*, int, MessagePayload&) { ++g_Messages; }
+    long gMessages = 0;
+    void CountMessage(Object*, int, MessagePayload&) { ++gMessages; }
 
     void ReportingBin(benchmark::State& state)
     {
@@ -471,9 +471,9 @@ namespace
                 EngineScene scene(layout);
                 scene.ReportEverything();
                 PhysicsStartup::MessageHook() = &CountMessage;
-                g_Messages = 0;
+                gMessages = 0;
                 reporting = MillisecondsPerStep(scene, steps);
-                messages = g_Messages;
+                messages = gMessages;
                 PhysicsStartup::MessageHook() = nullptr;
             }
             {
