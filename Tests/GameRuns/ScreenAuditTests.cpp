@@ -29,6 +29,7 @@
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
+#include "Tests/GameRuns/SharedBundles.h"
 #include "Tests/GameRuns/RunFaultLines.h"
 
 #if defined(ORVEL_GAME_PROBES_DIR)
@@ -294,7 +295,7 @@ namespace
 
     bool BuildBundle(const std::string& content, const std::string& bundle)
     {
-        const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM, { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR,
+        const ChildRun built = BuildSharedBundle(ORVEL_GAME_CONTENT_PROGRAM, { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR,
             content, bundle });
         EXPECT_EQ(built.status, 0) << built.output << built.errors;
         return built.status == 0;
