@@ -64,6 +64,24 @@ function(orvel_test name)
         list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
     endif()
     list(FILTER sources INCLUDE REGEX "\\.(cpp|c|h)$")
+    # The sanitizer builds compile only the test files their runs use, where Tests/CMakeLists.txt
+    # lists them (ORVEL_TSAN_SOURCES_<name>, ORVEL_FUZZ_SOURCES_<name>); headers all stay.
+    set(sanitizer_sources)
+    if(ORVEL_TSAN AND DEFINED ORVEL_TSAN_SOURCES_${name})
+        set(sanitizer_sources ${ORVEL_TSAN_SOURCES_${name}})
+    elseif(ORVEL_FUZZ AND DEFINED ORVEL_FUZZ_SOURCES_${name})
+        set(sanitizer_sources ${ORVEL_FUZZ_SOURCES_${name}})
+    endif()
+    if(sanitizer_sources)
+        set(kept)
+        foreach(source ${sources})
+            file(RELATIVE_PATH relative ${ORVEL_ROOT} ${source})
+            if(relative IN_LIST sanitizer_sources OR source MATCHES "\\.h$")
+                list(APPEND kept ${source})
+            endif()
+        endforeach()
+        set(sources ${kept})
+    endif()
     set(compiled ${sources})
     list(FILTER compiled INCLUDE REGEX "\\.(cpp|c)$")
     if(NOT compiled)
@@ -134,8 +152,19 @@ function(orvel_benchmark source)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
     # A benchmark whose set-up fails reports the error and still exits 0: the error line fails it.
-    set_tests_properties(${name} PROPERTIES LABELS benchmark TIMEOUT 300 FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
+    # ORVEL_BENCHMARK_BRIEF: the programs with long cases of their own take fewer steps and smaller
+    # sizes (BenchmarkBrief in Benchmarks/Common/BenchmarkSupport.h).
+    set_tests_properties(${name} PROPERTIES LABELS benchmark TIMEOUT 300 FAIL_REGULAR_EXPRESSION "ERROR OCCURRED"
+        ENVIRONMENT ORVEL_BENCHMARK_BRIEF=1)
 endfunction()
+
+# lld links where it is installed: the test and benchmark programs each hold most of the engine,
+# linked whole, and lld links them in a fraction of the system linker's time.
+find_program(ORVEL_LLD NAMES ld.lld)
+option(ORVEL_USE_LLD "Link with lld where it is installed" ON)
+if(ORVEL_USE_LLD AND ORVEL_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
 
 # Fuzz targets: Tests/Fuzz/<Name>Fuzz.cpp, each defining LLVMFuzzerTestOneInput. They are built only
 # in the clang build that scripts/fuzz configures (-DORVEL_FUZZ=ON), where every library is

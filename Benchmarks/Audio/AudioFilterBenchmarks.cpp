@@ -27,8 +27,8 @@ namespace
 const unsigned int kBlock = 1024;
 const int kBlocksPerRound = 43;
 
-double g_Clock = 10.0;
-double ReadClock() { return g_Clock; }
+double gClock = 10.0;
+double ReadClock() { return gClock; }
 
 void BM_ScriptFilterPerBlock(benchmark::State& state)
 {

@@ -10,7 +10,7 @@
 
 #include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Benchmarks/Common/CubeScene.h"
-#include "Benchmarks/Common/HeadlessDevice.h"
+#include "Benchmarks/Common/HeadlessES20Device.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

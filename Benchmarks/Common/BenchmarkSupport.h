@@ -1,14 +1,26 @@
 #pragma once
-// Helpers the benchmark programs share: where the build folder is, the best of several timed
-// rounds of one piece of work, and two pieces of work timed alternately.
+// Helpers the benchmark programs share: whether the run is CTest's brief one, where the build
+// folder is, the best of several timed rounds of one piece of work, and two pieces of work timed
+// alternately.
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+// CTest runs every benchmark once, briefly, with ORVEL_BENCHMARK_BRIEF=1: a program whose cases
+// are long by their own steps or sizes takes fewer steps and smaller sizes then, and makes the same
+// checks. Run by hand, for its figures, it runs in full.
+inline bool BenchmarkBrief()
+{
+    const char* brief = std::getenv("ORVEL_BENCHMARK_BRIEF");
+    return brief != nullptr && *brief != '\0' && std::strcmp(brief, "0") != 0;
+}
 
 // <build> for a program at <build>/Benchmarks/<program>.
 inline std::string BenchmarkBuildFolder()

@@ -22,26 +22,26 @@ namespace
     constexpr int kEvents = 10000;
     constexpr int kReports = 2000;
 
-    MonoImage* g_Loops = nullptr;
-    double g_Clock = 10.0;
-    double ReadClock() { return g_Clock; }
+    MonoImage* gLoops = nullptr;
+    double gClock = 10.0;
+    double ReadClock() { return gClock; }
 
     MonoMethod* Method(const char* name, int parameters)
     {
-        MonoClass* klass = g_Loops != nullptr ? mono_class_from_name(g_Loops, "GameBenchmarks", "AnalyticsLoops") : nullptr;
+        MonoClass* klass = gLoops != nullptr ? mono_class_from_name(gLoops, "GameBenchmarks", "AnalyticsLoops") : nullptr;
         return klass != nullptr ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
     }
 
     bool Start()
     {
-        if (g_Loops != nullptr)
+        if (gLoops != nullptr)
             return true;
         RegisterMonoModules();
         ServicePlugins::SetJournalEnabled(false);
         ManagedBenchmark::MakeFrameManagers(&ReadClock);
-        g_Loops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
+        gLoops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
         MonoObject* ready = nullptr;
-        return g_Loops != nullptr && ManagedBenchmark::Invoke(Method("Setup", 0), nullptr, &ready) && ready != nullptr
+        return gLoops != nullptr && ManagedBenchmark::Invoke(Method("Setup", 0), nullptr, &ready) && ready != nullptr
             && *static_cast<MonoBoolean*>(mono_object_unbox(ready));
     }
 
@@ -53,7 +53,7 @@ namespace
             && *static_cast<MonoBoolean*>(mono_object_unbox(done));
     }
 
-    std::map<std::string, double> g_Bytes;
+    std::map<std::string, double> gBytes;
 
     void BM_FlushAgainstDirectCalls(benchmark::State& state)
     {
@@ -101,10 +101,10 @@ namespace
             }
             ns = *static_cast<double*>(mono_object_unbox(result));
         }
-        auto reports = g_Bytes.find("reports");
-        auto copies = g_Bytes.find("copies");
-        const double reportBytes = reports != g_Bytes.end() ? reports->second / kReports : -1.0;
-        const double copyBytes = copies != g_Bytes.end() ? copies->second / kReports : -1.0;
+        auto reports = gBytes.find("reports");
+        auto copies = gBytes.find("copies");
+        const double reportBytes = reports != gBytes.end() ? reports->second / kReports : -1.0;
+        const double copyBytes = copies != gBytes.end() ? copies->second / kReports : -1.0;
         state.counters["ns_per_report"] = ns;
         state.counters["managed_bytes_per_report"] = reportBytes;
         state.counters["managed_bytes_per_copy"] = copyBytes;
@@ -118,7 +118,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     // Allocation events must be on before a runtime starts: counted in a child, first.
-    g_Bytes = ManagedBenchmark::CountManagedBytesInChild(&Start, {
+    gBytes = ManagedBenchmark::CountManagedBytesInChild(&Start, {
         { "reports", [] { return RunCounted("Reports", kReports); } },
         { "copies", [] { return RunCounted("Copies", kReports); } } });
     benchmark::RunSpecifiedBenchmarks();

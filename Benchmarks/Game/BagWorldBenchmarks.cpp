@@ -74,7 +74,7 @@ namespace
 
     // Counted in a child before this process starts the runtime: allocation events must be on
     // before the runtime comes up.
-    double g_BytesPerFrame = -1.0;
+    double gBytesPerFrame = -1.0;
 
     void BM_FullBagAllocations(benchmark::State& state)
     {
@@ -84,10 +84,10 @@ namespace
                 [] { return Start() && CallWithInt("BuildFullBag", kFullBag); },
                 { { "frames", [] { Frames(kCountedFrames); return true; } } });
             auto counted = bytes.find("frames");
-            g_BytesPerFrame = counted != bytes.end() ? counted->second / kCountedFrames : -1.0;
+            gBytesPerFrame = counted != bytes.end() ? counted->second / kCountedFrames : -1.0;
         }
-        state.counters["managed_bytes_per_frame"] = g_BytesPerFrame;
-        std::printf("Full bag of %d groceries: %.0f managed bytes allocated per frame\n", kFullBag, g_BytesPerFrame);
+        state.counters["managed_bytes_per_frame"] = gBytesPerFrame;
+        std::printf("Full bag of %d groceries: %.0f managed bytes allocated per frame\n", kFullBag, gBytesPerFrame);
     }
     BENCHMARK(BM_FullBagAllocations)->Iterations(1);
 

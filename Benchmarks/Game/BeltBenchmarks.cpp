@@ -69,8 +69,8 @@ namespace
 
     // Counted in a child before this process starts the runtime: allocation events must be on
     // before the runtime comes up.
-    double g_PlayBytesPerFrame = -1.0;
-    double g_FaceBytesPerCall = -1.0;
+    double gPlayBytesPerFrame = -1.0;
+    double gFaceBytesPerCall = -1.0;
 
     void BM_PlayFrameAllocations(benchmark::State& state)
     {
@@ -80,10 +80,10 @@ namespace
                 [] { return Start() && Belt("BuildPlayFrame"); },
                 { { "frames", [] { Frames(10); return true; } }, { "counted", [] { Frames(kCountedFrames); return true; } } });
             auto counted = bytes.find("counted");
-            g_PlayBytesPerFrame = counted != bytes.end() ? counted->second / kCountedFrames : -1.0;
+            gPlayBytesPerFrame = counted != bytes.end() ? counted->second / kCountedFrames : -1.0;
         }
-        state.counters["managed_bytes_per_frame"] = g_PlayBytesPerFrame;
-        std::printf("Play frame with a drag: %.0f managed bytes allocated per frame\n", g_PlayBytesPerFrame);
+        state.counters["managed_bytes_per_frame"] = gPlayBytesPerFrame;
+        std::printf("Play frame with a drag: %.0f managed bytes allocated per frame\n", gPlayBytesPerFrame);
     }
     BENCHMARK(BM_PlayFrameAllocations)->Iterations(1);
 
@@ -95,11 +95,11 @@ namespace
                 [] { return Start() && Belt("BuildFace"); },
                 { { "calls", [] { return BeltWithInt("FaceLoop", kFaceCalls); } } });
             auto counted = bytes.find("calls");
-            g_FaceBytesPerCall = counted != bytes.end() ? counted->second / kFaceCalls : -1.0;
+            gFaceBytesPerCall = counted != bytes.end() ? counted->second / kFaceCalls : -1.0;
         }
-        state.counters["managed_bytes_per_call"] = g_FaceBytesPerCall;
+        state.counters["managed_bytes_per_call"] = gFaceBytesPerCall;
         std::printf("OffsetEyesUV on a 500-vertex face mesh: %.0f managed bytes per call (the mesh's UV copy)\n",
-            g_FaceBytesPerCall);
+            gFaceBytesPerCall);
     }
     BENCHMARK(BM_FaceFrameAllocations)->Iterations(1);
 

@@ -17,21 +17,21 @@ namespace
     constexpr int kFriends = 5000;
     constexpr int kRounds = 15;
 
-    MonoImage* g_Loops = nullptr;
-    double g_Clock = 10.0;
-    double ReadClock() { return g_Clock; }
+    MonoImage* gLoops = nullptr;
+    double gClock = 10.0;
+    double ReadClock() { return gClock; }
 
     bool Start()
     {
-        if (g_Loops != nullptr)
+        if (gLoops != nullptr)
             return true;
         ManagedBenchmark::MakeFrameManagers(&ReadClock);
-        g_Loops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll",
+        gLoops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll",
             { "Z48RestKit.dll", "Assembly-GamePlugins.dll", "Assembly-Game.dll", "GameBenchmarks.dll" });
-        return g_Loops != nullptr;
+        return gLoops != nullptr;
     }
 
-    const ManagedBenchmark::SceneClass g_FriendLoops{ &g_Loops, "GameBenchmarks", "FriendLoops" };
+    const ManagedBenchmark::SceneClass gFriendLoops{ &gLoops, "GameBenchmarks", "FriendLoops" };
 
     void BM_ParseFriendsAgainstDecode(benchmark::State& state)
     {
@@ -40,7 +40,7 @@ namespace
         {
             int friends = kFriends, rounds = kRounds;
             void* arguments[2] = { &friends, &rounds };
-            if (!Start() || !g_FriendLoops.CallForDoubles("ParseAgainstDecode", arguments, 2, figures, 5))
+            if (!Start() || !gFriendLoops.CallForDoubles("ParseAgainstDecode", arguments, 2, figures, 5))
             {
                 state.SkipWithError("scripting runtime, game assembly or loops unavailable");
                 return;

@@ -23,34 +23,34 @@ namespace
     constexpr int kRounds = 40;
     constexpr int kPairs = 2000;
 
-    MonoImage* g_Loops = nullptr;
-    double g_Clock = 10.0;
-    double ReadClock() { return g_Clock; }
-    std::string g_Folder;
+    MonoImage* gLoops = nullptr;
+    double gClock = 10.0;
+    double ReadClock() { return gClock; }
+    std::string gFolder;
 
     bool Start()
     {
-        if (g_Loops != nullptr)
+        if (gLoops != nullptr)
             return true;
         ManagedBenchmark::MakeFrameManagers(&ReadClock);
-        g_Loops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
-        if (g_Loops == nullptr)
+        gLoops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
+        if (gLoops == nullptr)
             return false;
         std::error_code error;
-        g_Folder = (std::filesystem::temp_directory_path(error) / "orvel-save-bench").string();
-        std::filesystem::create_directories(g_Folder, error);
+        gFolder = (std::filesystem::temp_directory_path(error) / "orvel-save-bench").string();
+        std::filesystem::create_directories(gFolder, error);
         return !error;
     }
 
-    const ManagedBenchmark::SceneClass g_SaveFileLoops{ &g_Loops, "GameBenchmarks", "SaveFileLoops" };
+    const ManagedBenchmark::SceneClass gSaveFileLoops{ &gLoops, "GameBenchmarks", "SaveFileLoops" };
 
     // Calls SaveFileLoops.<name>(folder, rounds) and copies out the doubles it returns.
     bool Figures(const char* name, double* out, int count)
     {
-        MonoString* folder = mono_string_new(mono_domain_get(), g_Folder.c_str());
+        MonoString* folder = mono_string_new(mono_domain_get(), gFolder.c_str());
         int rounds = kRounds;
         void* arguments[2] = { folder, &rounds };
-        return g_SaveFileLoops.CallForDoubles(name, arguments, 2, out, count);
+        return gSaveFileLoops.CallForDoubles(name, arguments, 2, out, count);
     }
 
     void BM_SaveAgainstWrite(benchmark::State& state)
@@ -99,7 +99,7 @@ namespace
     // SoundLoops.<name> with the arguments; its boxed result in `result`.
     bool CallSound(const char* name, void** arguments, int count, MonoObject** result)
     {
-        MonoClass* klass = mono_class_from_name(g_Loops, "GameBenchmarks", "SoundLoops");
+        MonoClass* klass = mono_class_from_name(gLoops, "GameBenchmarks", "SoundLoops");
         MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, count) : nullptr;
         MonoObject* ignored = nullptr;
         return method != nullptr && ManagedBenchmark::Invoke(method, arguments, result != nullptr ? result : &ignored);
@@ -114,7 +114,7 @@ namespace
         static bool listed = false;
         if (!listed)
         {
-            MonoClass* scenes = mono_class_from_name(g_Loops, "GameBenchmarks", "BagWorldScenes");
+            MonoClass* scenes = mono_class_from_name(gLoops, "GameBenchmarks", "BagWorldScenes");
             MonoMethod* makeLibraries = scenes != nullptr ? mono_class_get_method_from_name(scenes, "MakeLibraries", 0) : nullptr;
             MonoMethod* makeSettings = scenes != nullptr ? mono_class_get_method_from_name(scenes, "MakeSettings", 0) : nullptr;
             MonoObject* libraries = nullptr;
@@ -138,7 +138,7 @@ namespace
     }
 
     // Counted in a child before this process starts the runtime.
-    double g_BytesPerPair = -1.0;
+    double gBytesPerPair = -1.0;
 
     void BM_PlayAndStopClip(benchmark::State& state)
     {
@@ -162,8 +162,8 @@ namespace
             }
         }
         state.counters["ns_per_pair"] = ns;
-        state.counters["managed_bytes_per_pair"] = g_BytesPerPair;
-        std::printf("PlayClip plus StopSource: %.0f ns and %.2f managed bytes per pair (target 0 bytes)\n", ns, g_BytesPerPair);
+        state.counters["managed_bytes_per_pair"] = gBytesPerPair;
+        std::printf("PlayClip plus StopSource: %.0f ns and %.2f managed bytes per pair (target 0 bytes)\n", ns, gBytesPerPair);
     }
     BENCHMARK(BM_PlayAndStopClip)->Unit(benchmark::kMillisecond)->Iterations(1);
 }
@@ -174,10 +174,10 @@ int main(int argc, char** argv)
     // Allocation events must be on before a runtime starts: counted in a child, first.
     const std::map<std::string, double> bytes = ManagedBenchmark::CountManagedBytesInChild(&SoundSetup, { { "pairs", &SoundPairs } });
     auto counted = bytes.find("pairs");
-    g_BytesPerPair = counted != bytes.end() ? counted->second / kPairs : -1.0;
+    gBytesPerPair = counted != bytes.end() ? counted->second / kPairs : -1.0;
     benchmark::RunSpecifiedBenchmarks();
     std::error_code error;
-    if (!g_Folder.empty())
-        std::filesystem::remove_all(g_Folder, error);
+    if (!gFolder.empty())
+        std::filesystem::remove_all(gFolder, error);
     return 0;
 }

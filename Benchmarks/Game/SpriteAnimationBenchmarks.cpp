@@ -29,14 +29,14 @@ namespace
     // step just short of a frame.
     constexpr double kFrameSeconds = 0.07;
 
-    double g_Clock = 10.0;
-    double ReadClock() { return g_Clock; }
+    double gClock = 10.0;
+    double ReadClock() { return gClock; }
 
-    MonoImage* g_Scenes = nullptr;
+    MonoImage* gScenes = nullptr;
 
     MonoMethod* Scene(const char* name, int parameters)
     {
-        MonoClass* klass = g_Scenes != nullptr ? mono_class_from_name(g_Scenes, "GameBenchmarks", "SpriteAnimationScenes") : nullptr;
+        MonoClass* klass = gScenes != nullptr ? mono_class_from_name(gScenes, "GameBenchmarks", "SpriteAnimationScenes") : nullptr;
         return klass != nullptr ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
     }
 
@@ -49,10 +49,10 @@ namespace
 
     bool Start()
     {
-        if (g_Scenes != nullptr)
+        if (gScenes != nullptr)
             return true;
-        g_Scenes = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
-        if (g_Scenes == nullptr)
+        gScenes = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
+        if (gScenes == nullptr)
             return false;
         ManagedBenchmark::MakeFrameManagers(&ReadClock);
         return true;
@@ -60,7 +60,7 @@ namespace
 
     void Frame()
     {
-        g_Clock += kFrameSeconds;
+        gClock += kFrameSeconds;
         PlayerLoop();
     }
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "Benchmarks/Common/BenchmarkSupport.h"
-#include "Benchmarks/Common/HeadlessDevice.h"
+#include "Benchmarks/Common/HeadlessES20Device.h"
 #include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -51,16 +51,16 @@ namespace
         Device() : HeadlessES20Device(kSurface) {}
     };
 
-    MonoImage* g_Scenes = nullptr;
-    GfxDeviceGLES20* g_Device = nullptr;
+    MonoImage* gScenes = nullptr;
+    GfxDeviceGLES20* gDevice = nullptr;
 
-    const ManagedBenchmark::SceneClass g_SceneClass{ &g_Scenes, "GameBenchmarks", "SpriteScenes" };
-    MonoMethod* Scene(const char* name, int parameters) { return g_SceneClass.Method(name, parameters); }
+    const ManagedBenchmark::SceneClass gSceneClass{ &gScenes, "GameBenchmarks", "SpriteScenes" };
+    MonoMethod* Scene(const char* name, int parameters) { return gSceneClass.Method(name, parameters); }
     bool Call(const char* name, void** arguments = nullptr, int parameters = 0, MonoObject** result = nullptr)
     {
-        return g_SceneClass.Call(name, arguments, parameters, result);
+        return gSceneClass.Call(name, arguments, parameters, result);
     }
-    bool CallWithInt(const char* name, int value) { return g_SceneClass.CallWithInt(name, value); }
+    bool CallWithInt(const char* name, int value) { return gSceneClass.CallWithInt(name, value); }
 
     long long CallForLong(const char* name)
     {
@@ -111,18 +111,18 @@ namespace
     // the material and the camera. False (the benchmark skipped) when any is missing.
     bool Start(benchmark::State* state)
     {
-        if (g_Scenes != nullptr)
+        if (gScenes != nullptr)
             return true;
         Device* device = state != nullptr ? ReadyDevice<Device>(*state) : nullptr;
         if (state != nullptr && device == nullptr)
             return false;
-        g_Scenes = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll" });
-        if (g_Scenes == nullptr)
+        gScenes = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll" });
+        if (gScenes == nullptr)
             return false;
         ManagedBenchmark::MakeFrameManagers(&ManagedBenchmark::ReadSteppedClock);
         if (device != nullptr)
         {
-            g_Device = device->device;
+            gDevice = device->device;
             CreateGlobalShaderState();
             BuiltinTextures::Init();
             CameraRegistrySetWindowRect(0.0f, 0.0f, float(kSurface), float(kSurface));
@@ -151,18 +151,18 @@ namespace
     };
     DrawCounts RenderCounted()
     {
-        g_Device->ClearDrawStats();
-        g_Device->BeginFrame();
+        gDevice->ClearDrawStats();
+        gDevice->BeginFrame();
         RendererSceneSendVisibilityChanges();
         UpdateAllRenderers();
         SkinnedMeshRendererUpdateAll(true);
         RenderCameras();
-        g_Device->EndFrame();
-        const GfxDeviceStats::Counters& counters = g_Device->GetFrameStats().counters;
+        gDevice->EndFrame();
+        const GfxDeviceStats::Counters& counters = gDevice->GetFrameStats().counters;
         return { counters.drawCalls, counters.vertexUploadBytes, counters.batchedDrawCalls };
     }
 
-    std::map<std::string, double> g_Figures;
+    std::map<std::string, double> gFigures;
 
     void RebuildLoop(benchmark::State& state, const char* loop, const char* figure)
     {
@@ -172,7 +172,7 @@ namespace
         void* arguments[1] = { &rounds };
         MonoMethod* method = Scene(loop, 1);
         if (method != nullptr && ManagedBenchmark::TimeManagedLoop(state, method, arguments, kRebuiltQuads))
-            g_Figures[figure] = 0;
+            gFigures[figure] = 0;
         Call("DestroyAll");
     }
 
@@ -196,7 +196,7 @@ namespace
             perQuad = counted != bytes.end() ? counted->second / (10.0 * kRebuiltQuads) : -1.0;
         }
         state.counters["managed_bytes_per_quad"] = perQuad;
-        g_Figures["bytes per quad"] = perQuad;
+        gFigures["bytes per quad"] = perQuad;
     }
     BENCHMARK(BM_QuadRebuildAllocations)->Iterations(1);
 
@@ -224,9 +224,9 @@ namespace
         const double frame = BestNanoseconds(&Frame, kRounds);
         state.counters["draw_calls"] = counts.drawCalls;
         state.counters["frame_us"] = frame / 1000.0;
-        g_Figures[std::string(name) + " draw calls"] = counts.drawCalls;
-        g_Figures[std::string(name) + " frame us"] = frame / 1000.0;
-        g_Figures[std::string(name) + " merged"] = counts.mergedRenderers;
+        gFigures[std::string(name) + " draw calls"] = counts.drawCalls;
+        gFigures[std::string(name) + " frame us"] = frame / 1000.0;
+        gFigures[std::string(name) + " merged"] = counts.mergedRenderers;
         SetDynamicBatching(true);
         Call("DestroyAll");
         Frames(2);
@@ -264,9 +264,9 @@ namespace
         state.counters["frame_us"] = frame / 1000.0;
         state.counters["batcher_bytes"] = double(sent);
         state.counters["skinned_upload_bytes"] = counts.vertexUploadBytes;
-        g_Figures["moving frame us"] = frame / 1000.0;
-        g_Figures["moving batcher bytes"] = double(sent);
-        g_Figures["moving skinned bytes"] = counts.vertexUploadBytes;
+        gFigures["moving frame us"] = frame / 1000.0;
+        gFigures["moving batcher bytes"] = double(sent);
+        gFigures["moving skinned bytes"] = counts.vertexUploadBytes;
         Call("DestroyAll");
         Frames(2);
     }
@@ -274,8 +274,8 @@ namespace
 
     double Figure(const char* name)
     {
-        auto found = g_Figures.find(name);
-        return found != g_Figures.end() ? found->second : -1.0;
+        auto found = gFigures.find(name);
+        return found != gFigures.end() ? found->second : -1.0;
     }
 }
 

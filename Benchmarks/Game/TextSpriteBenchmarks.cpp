@@ -23,25 +23,25 @@ namespace
 {
     constexpr int kRounds = 30;
 
-    MonoImage* g_Loops = nullptr;
+    MonoImage* gLoops = nullptr;
 
     bool Start()
     {
-        if (g_Loops == nullptr)
-            g_Loops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
-        return g_Loops != nullptr;
+        if (gLoops == nullptr)
+            gLoops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
+        return gLoops != nullptr;
     }
 
-    const ManagedBenchmark::SceneClass g_TextLoops{ &g_Loops, "GameBenchmarks", "TextSpriteLoops" };
+    const ManagedBenchmark::SceneClass gTextLoops{ &gLoops, "GameBenchmarks", "TextSpriteLoops" };
 
     // Calls a parameterless static loop of TextSpriteLoops; false when it is missing or raised.
-    bool Call(const char* name) { return g_TextLoops.Call(name); }
+    bool Call(const char* name) { return gTextLoops.Call(name); }
 
     bool Figures(const char* name, double* out, int count)
     {
         int rounds = kRounds;
         void* arguments[1] = { &rounds };
-        return Start() && g_TextLoops.CallForDoubles(name, arguments, 1, out, count);
+        return Start() && gTextLoops.CallForDoubles(name, arguments, 1, out, count);
     }
 
     // Runs before the runtime starts in this process: the child that counts must start it itself.

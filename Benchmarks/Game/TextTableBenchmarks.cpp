@@ -22,24 +22,24 @@ namespace
 {
     constexpr int kRounds = 20;
 
-    MonoImage* g_Loops = nullptr;
+    MonoImage* gLoops = nullptr;
 
     bool Start()
     {
-        if (g_Loops == nullptr)
-            g_Loops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
-        return g_Loops != nullptr;
+        if (gLoops == nullptr)
+            gLoops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
+        return gLoops != nullptr;
     }
 
-    const ManagedBenchmark::SceneClass g_TableLoops{ &g_Loops, "GameBenchmarks", "TextTableLoops" };
+    const ManagedBenchmark::SceneClass gTableLoops{ &gLoops, "GameBenchmarks", "TextTableLoops" };
 
-    bool Call(const char* name) { return g_TableLoops.Call(name); }
+    bool Call(const char* name) { return gTableLoops.Call(name); }
 
     bool Figures(const char* name, double* out, int count)
     {
         int rounds = kRounds;
         void* arguments[1] = { &rounds };
-        return Start() && g_TableLoops.CallForDoubles(name, arguments, 1, out, count);
+        return Start() && gTableLoops.CallForDoubles(name, arguments, 1, out, count);
     }
 
     // Runs before the runtime starts in this process: the child that counts must start it itself.

@@ -26,14 +26,14 @@ namespace
     constexpr int kRounds = 30;
     constexpr int kCountedFrames = 60;
 
-    double g_Clock = 10.0;
-    double ReadClock() { return g_Clock; }
+    double gClock = 10.0;
+    double ReadClock() { return gClock; }
 
-    MonoImage* g_Loops = nullptr;
+    MonoImage* gLoops = nullptr;
 
     bool Call(const char* name, int* argument = nullptr, MonoObject** result = nullptr)
     {
-        MonoClass* klass = g_Loops != nullptr ? mono_class_from_name(g_Loops, "GameBenchmarks", "TweenLoops") : nullptr;
+        MonoClass* klass = gLoops != nullptr ? mono_class_from_name(gLoops, "GameBenchmarks", "TweenLoops") : nullptr;
         MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, argument != nullptr ? 1 : 0) : nullptr;
         void* arguments[1] = { argument };
         MonoObject* ignored = nullptr;
@@ -45,10 +45,10 @@ namespace
 
     bool Start()
     {
-        if (g_Loops != nullptr)
+        if (gLoops != nullptr)
             return true;
-        g_Loops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
-        if (g_Loops == nullptr)
+        gLoops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
+        if (gLoops == nullptr)
             return false;
         ManagedBenchmark::MakeFrameManagers(&ReadClock);
         return true;
@@ -56,7 +56,7 @@ namespace
 
     void Frame()
     {
-        g_Clock += 1.0 / 60.0;
+        gClock += 1.0 / 60.0;
         PlayerLoop();
     }
 

@@ -9,7 +9,7 @@
 //     draw.
 // Each case reports the time per draw of both roads, their ratio and GL calls per draw.
 
-#include "Benchmarks/Common/HeadlessDevice.h"
+#include "Benchmarks/Common/HeadlessES20Device.h"
 #include "Runtime/GfxDevice/GLDispatch.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

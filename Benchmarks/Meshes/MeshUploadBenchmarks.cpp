@@ -4,7 +4,7 @@
 // per frame as the device counts them (vertices and indices) on a headless ES 2.0 context, for
 // meshes marked dynamic (the device then keeps three vertex buffers per mesh) and static ones.
 
-#include "Benchmarks/Common/HeadlessDevice.h"
+#include "Benchmarks/Common/HeadlessES20Device.h"
 #include "Runtime/Meshes/Mesh.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 // per second of each and their ratio.
 
 #include "Benchmarks/Common/BenchmarkSupport.h"
-#include "Benchmarks/Common/HeadlessDevice.h"
+#include "Benchmarks/Common/HeadlessES20Device.h"
 #include "Runtime/Meshes/SkinJob.h"
 #include "Runtime/Threads/JobScheduler.h"
 

@@ -34,6 +34,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -340,11 +341,14 @@ namespace
         }
     }
 
+    // The steps a case takes: a tenth of them in CTest's brief run.
+    int Steps(int full) { return BenchmarkBrief() ? std::max(1, full / 10) : full; }
+
     // Both worlds built from the layout under one sleeping rule and stepped alternately: the fall
     // (the first steps), then at rest (after the pile has settled).
     void CompareWithBullet(benchmark::State& state, const BinLayout& layout, Sleeping sleeping)
     {
-        const int kFallSteps = 50, kSettleSteps = 200, kRestSteps = 50;
+        const int kFallSteps = Steps(50), kSettleSteps = Steps(200), kRestSteps = Steps(50);
         PhaseSeconds fall, rest;
         int engineAwake = 0, rawAwake = 0;
         for (auto _ : state)
@@ -380,7 +384,8 @@ namespace
     }
     BENCHMARK(PileAgainstBullet)
         ->ArgNames({"bodies", "sleeping"})
-        ->ArgsProduct({{100, 1000, 10000}, {0, 1}})
+        // A tenth of the bodies in CTest's brief run.
+        ->ArgsProduct({BenchmarkBrief() ? std::vector<int64_t>{10, 100, 1000} : std::vector<int64_t>{100, 1000, 10000}, {0, 1}})
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
 
@@ -425,7 +430,7 @@ namespace
             {
                 EngineScene scene(layout);
                 settings = scene.Settings();
-                for (int i = 0; i < 50; ++i)
+                for (int i = 0; i < Steps(50); ++i)
                     scene.Step();
                 RaycastHitRecord hit;
                 const auto start = std::chrono::steady_clock::now();
@@ -435,7 +440,7 @@ namespace
             }
             {
                 RawScene scene(layout, settings);
-                for (int i = 0; i < 50; ++i)
+                for (int i = 0; i < Steps(50); ++i)
                     scene.Step();
                 const auto start = std::chrono::steady_clock::now();
                 for (const btVector3& o : origins)
@@ -456,13 +461,13 @@ namespace
     }
     BENCHMARK(RaycastsAgainstBullet)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-    long g_Messages = 0;
-    void CountMessage(Object*, int, MessagePayload&) { ++g_Messages; }
+    long gMessages = 0;
+    void CountMessage(Object*, int, MessagePayload&) { ++gMessages; }
 
     void ReportingBin(benchmark::State& state)
     {
         const BinLayout layout = MakeBin(1000);
-        const int steps = 300;
+        const int steps = Steps(300);
         double reporting = 0, silent = 0;
         long messages = 0;
         for (auto _ : state)
@@ -471,9 +476,9 @@ namespace
                 EngineScene scene(layout);
                 scene.ReportEverything();
                 PhysicsStartup::MessageHook() = &CountMessage;
-                g_Messages = 0;
+                gMessages = 0;
                 reporting = MillisecondsPerStep(scene, steps);
-                messages = g_Messages;
+                messages = gMessages;
                 PhysicsStartup::MessageHook() = nullptr;
             }
             {

@@ -27,8 +27,8 @@
 
 namespace
 {
-    double g_Clock = 10.0;
-    double ReadClock() { return g_Clock; }
+    double gClock = 10.0;
+    double ReadClock() { return gClock; }
 
     void StartOnce()
     {
@@ -69,7 +69,7 @@ namespace
 
     void Frame()
     {
-        g_Clock += 1.0 / 60.0;
+        gClock += 1.0 / 60.0;
         PlayerLoop();
     }
 

@@ -27,24 +27,24 @@
 
 namespace
 {
-    MonoImage* g_Scripts = nullptr;
+    MonoImage* gScripts = nullptr;
 
     bool Start()
     {
-        if (g_Scripts != nullptr)
+        if (gScripts != nullptr)
             return true;
         const std::string data = BenchmarkBuildFolder() + "/Tests/ScriptFieldData";
         if (!ScriptingTest::StartRuntime(data))
             return false;
         MonoManager* manager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "", "Assembly-ScriptFields.dll" });
         manager->ReloadAssembly(manager->BuildLoadableAssemblyMask());
-        g_Scripts = manager->GetAssemblyImage(2);
-        return g_Scripts != nullptr;
+        gScripts = manager->GetAssemblyImage(2);
+        return gScripts != nullptr;
     }
 
     MonoObject* NewScript(const char* name)
     {
-        MonoObject* object = NewManagedObject(mono_class_from_name(g_Scripts, "", name));
+        MonoObject* object = NewManagedObject(mono_class_from_name(gScripts, "", name));
         InvokeDefaultConstructorAndLog(object);
         return object;
     }

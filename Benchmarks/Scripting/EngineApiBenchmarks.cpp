@@ -29,33 +29,33 @@ namespace
 
     void EmptyByReference(const float* value) { benchmark::DoNotOptimize(value); }
 
-    MonoManager* g_Manager = nullptr;
-    MonoImage* g_Loops = nullptr;
-    MonoObject* g_Transform = nullptr;
+    MonoManager* gManager = nullptr;
+    MonoImage* gLoops = nullptr;
+    MonoObject* gTransform = nullptr;
 
     bool Start()
     {
-        if (g_Loops != nullptr)
+        if (gLoops != nullptr)
             return true;
         const std::string build = BenchmarkBuildFolder();
         if (!ScriptingTest::StartRuntime(build + "/Data", { build + "/Benchmarks/Managed" }))
             return false;
         mono_add_internal_call("EngineBenchmarks.Loops::EmptyByReference", reinterpret_cast<const void*>(&EmptyByReference));
-        g_Manager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "" });
-        if (g_Manager->ReloadAssembly(g_Manager->BuildLoadableAssemblyMask()) != kAssemblyLoadSucceeded)
+        gManager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "" });
+        if (gManager->ReloadAssembly(gManager->BuildLoadableAssemblyMask()) != kAssemblyLoadSucceeded)
             return false;
         MonoAssembly* loops = mono_domain_assembly_open(mono_domain_get(), (build + "/Benchmarks/Managed/EngineBenchmarks.dll").c_str());
         if (loops == nullptr)
             return false;
-        g_Loops = mono_assembly_get_image(loops);
+        gLoops = mono_assembly_get_image(loops);
         GameObject* crate = NewGameObjectWithTransform("Crate");
-        g_Transform = crate ? GetManagedWrapper(crate->QueryComponent<Transform>()) : nullptr;
-        return g_Transform != nullptr;
+        gTransform = crate ? GetManagedWrapper(crate->QueryComponent<Transform>()) : nullptr;
+        return gTransform != nullptr;
     }
 
     MonoMethod* Method(const char* name, int parameters)
     {
-        MonoClass* klass = mono_class_from_name(g_Loops, "EngineBenchmarks", "Loops");
+        MonoClass* klass = mono_class_from_name(gLoops, "EngineBenchmarks", "Loops");
         return klass ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
     }
 
@@ -74,11 +74,11 @@ namespace
             return;
         }
         int count = 1 << 18;
-        void* withTransform[2] = { g_Transform, &count };
+        void* withTransform[2] = { gTransform, &count };
         void* plain[1] = { &count };
         if (!ManagedBenchmark::TimeManagedLoop(state, method, takesTransform ? withTransform : plain, count))
             return;
-        void* bytesArguments[2] = { mono_string_new(mono_domain_get(), loop), g_Transform };
+        void* bytesArguments[2] = { mono_string_new(mono_domain_get(), loop), gTransform };
         MonoObject* bytes = nullptr;
         if (Invoke(Method("BytesPerMillion", 2), bytesArguments, &bytes) && bytes != nullptr)
             state.counters["bytes_per_million"] = (double)*static_cast<std::int64_t*>(mono_object_unbox(bytes));

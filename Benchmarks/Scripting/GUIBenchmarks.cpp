@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "Benchmarks/Common/HeadlessDevice.h"
+#include "Benchmarks/Common/HeadlessES20Device.h"
 #include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
@@ -54,22 +54,22 @@ namespace
     constexpr int kButtons = 200;
     constexpr int kMeasures = 1000;
 
-    MonoImage* g_Loops = nullptr;
-    MonoMethod* g_DrawButtons = nullptr;
-    MonoMethod* g_CalcSizes = nullptr;
-    HeadlessES20Device* g_Device = nullptr;
-    Texture2D* g_Background = nullptr;
-    Font* g_Font = nullptr;
-    BehaviourGUIState* g_Behaviour = nullptr;
+    MonoImage* gLoops = nullptr;
+    MonoMethod* gDrawButtons = nullptr;
+    MonoMethod* gCalcSizes = nullptr;
+    HeadlessES20Device* gDevice = nullptr;
+    Texture2D* gBackground = nullptr;
+    Font* gFont = nullptr;
+    BehaviourGUIState* gBehaviour = nullptr;
 
-    MonoMethod* g_LaidOut = nullptr;
-    MonoMethod* g_Fixed = nullptr;
+    MonoMethod* gLaidOut = nullptr;
+    MonoMethod* gFixed = nullptr;
     // The instance ID the layout script's passes run under (its layout cache).
     constexpr int kLayoutScriptID = 424242;
 
     MonoMethod* Loop(const char* name, int parameters, const char* loops = "GUILoops")
     {
-        MonoClass* klass = g_Loops != nullptr ? mono_class_from_name(g_Loops, "EngineBenchmarks", loops) : nullptr;
+        MonoClass* klass = gLoops != nullptr ? mono_class_from_name(gLoops, "EngineBenchmarks", loops) : nullptr;
         return klass != nullptr ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
     }
 
@@ -93,33 +93,33 @@ namespace
 
     bool Start()
     {
-        if (g_DrawButtons != nullptr)
+        if (gDrawButtons != nullptr)
             return true;
-        g_Loops = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
+        gLoops = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
         MonoMethod* setup = Loop("Setup", 2);
-        g_DrawButtons = Loop("DrawButtons", 0);
-        g_CalcSizes = Loop("CalcSizes", 1);
-        if (setup == nullptr || g_DrawButtons == nullptr || g_CalcSizes == nullptr)
+        gDrawButtons = Loop("DrawButtons", 0);
+        gCalcSizes = Loop("CalcSizes", 1);
+        if (setup == nullptr || gDrawButtons == nullptr || gCalcSizes == nullptr)
             return false;
-        g_Device = new HeadlessES20Device(64);
-        if (!g_Device->Ready())
+        gDevice = new HeadlessES20Device(64);
+        if (!gDevice->Ready())
             return false;
         Tintcraft::InitializeTintcraft();
         InstallGUIShadersInMemory();
         if (GetGUIBlendMaterial() == nullptr || GetGUITextMaterial() == nullptr)
             return false;
         InitGUIState();
-        g_Behaviour = new BehaviourGUIState();
-        g_Background = static_cast<Texture2D*>(Object::Produce(ClassID(Texture2D), 0, kMemTexture, kCreateObjectDefault));
-        g_Background->Reset();
-        g_Background->InitTexture(8, 8, kTexFormatRGBA32, 0, 1);
-        g_Font = MakeFont();
-        void* arguments[2] = { GetManagedWrapper(g_Background), GetManagedWrapper(g_Font) };
+        gBehaviour = new BehaviourGUIState();
+        gBackground = static_cast<Texture2D*>(Object::Produce(ClassID(Texture2D), 0, kMemTexture, kCreateObjectDefault));
+        gBackground->Reset();
+        gBackground->InitTexture(8, 8, kTexFormatRGBA32, 0, 1);
+        gFont = MakeFont();
+        void* arguments[2] = { GetManagedWrapper(gBackground), GetManagedWrapper(gFont) };
         MonoObject* result = nullptr;
         MonoMethod* layoutSetup = Loop("Setup", 2, "GUILayoutLoops");
-        g_LaidOut = Loop("LaidOut", 0, "GUILayoutLoops");
-        g_Fixed = Loop("Fixed", 0, "GUILayoutLoops");
-        return Invoke(setup, arguments, &result) && layoutSetup != nullptr && g_LaidOut != nullptr && g_Fixed != nullptr &&
+        gLaidOut = Loop("LaidOut", 0, "GUILayoutLoops");
+        gFixed = Loop("Fixed", 0, "GUILayoutLoops");
+        return Invoke(setup, arguments, &result) && layoutSetup != nullptr && gLaidOut != nullptr && gFixed != nullptr &&
             Invoke(layoutSetup, arguments, &result);
     }
 
@@ -144,7 +144,7 @@ namespace
         event.type = eventType;
         state.MakeEventCurrent(event);
         state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
-        state.BeginOnGUI(*g_Behaviour);
+        state.BeginOnGUI(*gBehaviour);
         MonoObject* result = nullptr;
         const bool ran = CallEngine("GUIUtility", "BeginGUI", {0, kLayoutScriptID, layoutType}) &&
             Invoke(body, nullptr, &result) && CallEngine("GUIUtility", "EndGUI", {layoutType});
@@ -153,9 +153,9 @@ namespace
         return ran;
     }
 
-    bool LaidOutFrame() { return ScriptPass(kEventLayout, 1, g_LaidOut) && ScriptPass(kEventRepaint, 1, g_LaidOut); }
-    bool FixedFrame() { return ScriptPass(kEventRepaint, 0, g_Fixed); }
-    bool LayoutEvent() { return ScriptPass(kEventLayout, 1, g_LaidOut); }
+    bool LaidOutFrame() { return ScriptPass(kEventLayout, 1, gLaidOut) && ScriptPass(kEventRepaint, 1, gLaidOut); }
+    bool FixedFrame() { return ScriptPass(kEventRepaint, 0, gFixed); }
+    bool LayoutEvent() { return ScriptPass(kEventLayout, 1, gLaidOut); }
 
     // One repaint pass as the GUI manager brackets a script's OnGUI.
     template<class Body>
@@ -166,7 +166,7 @@ namespace
         event.type = kEventRepaint;
         state.MakeEventCurrent(event);
         state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
-        state.BeginOnGUI(*g_Behaviour);
+        state.BeginOnGUI(*gBehaviour);
         const bool ran = body(state);
         state.EndOnGUI();
         state.GetClipState().EndOnGUI(state.GetCurrentEvent());
@@ -177,7 +177,7 @@ namespace
     {
         return RepaintPass([](GUIState&) {
             MonoObject* result = nullptr;
-            return Invoke(g_DrawButtons, nullptr, &result);
+            return Invoke(gDrawButtons, nullptr, &result);
         });
     }
 
@@ -196,8 +196,8 @@ namespace
             for (int i = 0; i < kButtons; ++i)
             {
                 const Rectf rect(float(i % 10) * 6.0f, float(i / 10) * 2.0f, 6.0f, 4.0f);
-                DrawGUITextureWithBorder(rect, g_Background, ColorRGBAf(1, 1, 1, 1), border);
-                TextMeshGenerator* generator = TextMeshGenerator::Get(labels[std::size_t(i)], g_Font, 4, 3, 0.0f, 16.0f,
+                DrawGUITextureWithBorder(rect, gBackground, ColorRGBAf(1, 1, 1, 1), border);
+                TextMeshGenerator* generator = TextMeshGenerator::Get(labels[std::size_t(i)], gFont, 4, 3, 0.0f, 16.0f,
                     1.0f, true, true, ColorRGBA(255, 255, 255, 255), 0, 0);
                 const Vector2f offset = generator->GetTextOffset(rect);
                 Matrix4x4f view;
@@ -270,7 +270,7 @@ namespace
         }
         int count = kMeasures;
         void* arguments[1] = { &count };
-        ManagedBenchmark::TimeManagedLoop(state, g_CalcSizes, arguments, kMeasures);
+        ManagedBenchmark::TimeManagedLoop(state, gCalcSizes, arguments, kMeasures);
     }
 
     void BM_GeneratorCacheHit(benchmark::State& state)
@@ -283,7 +283,7 @@ namespace
         const UTF16String label("A label of exactly forty characters long");
         for (auto _ : state)
             for (int i = 0; i < kMeasures; ++i)
-                benchmark::DoNotOptimize(TextMeshGenerator::Get(label, g_Font, 0, 3, 0.0f, 16.0f, 1.0f, true, true,
+                benchmark::DoNotOptimize(TextMeshGenerator::Get(label, gFont, 0, 3, 0.0f, 16.0f, 1.0f, true, true,
                     ColorRGBA(255, 255, 255, 255), 0, 0));
         state.counters["ns_per_call"] = benchmark::Counter(double(state.iterations()) * kMeasures,
             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -291,26 +291,26 @@ namespace
 
     // The text editor's loops run inside one repaint pass per iteration, kEdits events each.
     constexpr int kEdits = 20;
-    MonoMethod* g_KeyAndDraw = nullptr;
-    MonoMethod* g_DrawOnly = nullptr;
+    MonoMethod* gKeyAndDraw = nullptr;
+    MonoMethod* gDrawOnly = nullptr;
 
     bool StartEditor()
     {
-        if (g_KeyAndDraw != nullptr)
+        if (gKeyAndDraw != nullptr)
             return true;
         if (!Start())
             return false;
-        MonoClass* klass = mono_class_from_name(g_Loops, "EngineBenchmarks", "TextEditorLoops");
+        MonoClass* klass = mono_class_from_name(gLoops, "EngineBenchmarks", "TextEditorLoops");
         MonoMethod* setup = klass != nullptr ? mono_class_get_method_from_name(klass, "Setup", 1) : nullptr;
         MonoMethod* keyAndDraw = klass != nullptr ? mono_class_get_method_from_name(klass, "KeyAndDraw", 1) : nullptr;
-        g_DrawOnly = klass != nullptr ? mono_class_get_method_from_name(klass, "DrawOnly", 1) : nullptr;
-        if (setup == nullptr || keyAndDraw == nullptr || g_DrawOnly == nullptr)
+        gDrawOnly = klass != nullptr ? mono_class_get_method_from_name(klass, "DrawOnly", 1) : nullptr;
+        if (setup == nullptr || keyAndDraw == nullptr || gDrawOnly == nullptr)
             return false;
-        void* arguments[1] = { GetManagedWrapper(g_Font) };
+        void* arguments[1] = { GetManagedWrapper(gFont) };
         MonoObject* result = nullptr;
         if (!Invoke(setup, arguments, &result))
             return false;
-        g_KeyAndDraw = keyAndDraw;
+        gKeyAndDraw = keyAndDraw;
         return true;
     }
 
@@ -326,12 +326,12 @@ namespace
         }, kEdits);
     }
 
-    void BM_KeyEventAndDrawCursor(benchmark::State& state) { RunEdits(state, &g_KeyAndDraw); }
-    void BM_DrawWithTextSelection(benchmark::State& state) { RunEdits(state, &g_DrawOnly); }
+    void BM_KeyEventAndDrawCursor(benchmark::State& state) { RunEdits(state, &gKeyAndDraw); }
+    void BM_DrawWithTextSelection(benchmark::State& state) { RunEdits(state, &gDrawOnly); }
 
     // Managed bytes of one pass after the first, over 50 counted passes.
     constexpr int kCountedPasses = 50;
-    std::map<std::string, double> g_BytesPerPass;
+    std::map<std::string, double> gBytesPerPass;
 
     void CountBytesPerPass()
     {
@@ -351,7 +351,7 @@ namespace
         };
         const auto warm = [] { return Start() && ManagedButtons() && LaidOutFrame(); };
         for (const auto& counted : ManagedBenchmark::CountManagedBytesInChild(warm, runs))
-            g_BytesPerPass[counted.first] = counted.second / kCountedPasses;
+            gBytesPerPass[counted.first] = counted.second / kCountedPasses;
     }
 }
 
@@ -375,9 +375,9 @@ int main(int argc, char** argv)
     auto managed = ns.find("BM_ManagedButtons"), native = ns.find("BM_NativeButtons");
     if (managed != ns.end() && native != ns.end() && native->second > 0.0)
     {
-        auto bytes = g_BytesPerPass.find("ManagedButtons");
+        auto bytes = gBytesPerPass.find("ManagedButtons");
         std::printf("200 GUI.Button in one repaint: %.1f us per pass (%.0f managed bytes); drawn from native code "
-            "%.1f us; ratio %.2f\n", managed->second / 1000.0, bytes != g_BytesPerPass.end() ? bytes->second : -1.0,
+            "%.1f us; ratio %.2f\n", managed->second / 1000.0, bytes != gBytesPerPass.end() ? bytes->second : -1.0,
             native->second / 1000.0, managed->second / native->second);
     }
     auto size = ns.find("BM_ManagedCalcSize"), hit = ns.find("BM_GeneratorCacheHit");
@@ -387,11 +387,11 @@ int main(int argc, char** argv)
     auto laidOut = ns.find("BM_LaidOutFrame"), fixedRects = ns.find("BM_FixedRectFrame"), step = ns.find("BM_LayoutStep");
     if (laidOut != ns.end() && fixedRects != ns.end() && fixedRects->second > 0.0)
     {
-        auto bytes = g_BytesPerPass.find("LayoutEvent");
+        auto bytes = gBytesPerPass.find("LayoutEvent");
         std::printf("1000 GUILayout controls (layout event and repaint): %.1f us per frame; GUI.Button and GUI.Label "
             "at precomputed rects %.1f us; ratio %.2f; the layout step alone %.1f us; %.0f managed bytes per layout "
             "event\n", laidOut->second / 1000.0, fixedRects->second / 1000.0, laidOut->second / fixedRects->second,
-            step != ns.end() ? step->second / 1000.0 : -1.0, bytes != g_BytesPerPass.end() ? bytes->second : -1.0);
+            step != ns.end() ? step->second / 1000.0 : -1.0, bytes != gBytesPerPass.end() ? bytes->second : -1.0);
     }
     auto edit = ns.find("BM_KeyEventAndDrawCursor"), draw = ns.find("BM_DrawWithTextSelection");
     if (edit != ns.end() && draw != ns.end() && draw->second > 0.0)

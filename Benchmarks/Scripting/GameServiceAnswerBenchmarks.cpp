@@ -14,21 +14,21 @@
 
 namespace
 {
-    MonoMethod* g_Empty = nullptr;
-    bool g_Started = false;
+    MonoMethod* gEmpty = nullptr;
+    bool gStarted = false;
 
     bool Start()
     {
-        if (g_Started)
-            return g_Empty != nullptr;
-        g_Started = true;
+        if (gStarted)
+            return gEmpty != nullptr;
+        gStarted = true;
         MonoImage* loops = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
         MonoClass* klass = loops != nullptr ? mono_class_from_name(loops, "EngineBenchmarks", "GameServiceLoops") : nullptr;
-        g_Empty = klass != nullptr ? mono_class_get_method_from_name(klass, "Empty", 0) : nullptr;
+        gEmpty = klass != nullptr ? mono_class_get_method_from_name(klass, "Empty", 0) : nullptr;
         MonoManager* manager = GetMonoManagerPtr();
         if (manager == nullptr || manager->GetCommonClasses().gameCenterPlatform == nullptr)
-            g_Empty = nullptr;
-        return g_Empty != nullptr;
+            gEmpty = nullptr;
+        return gEmpty != nullptr;
     }
 
     void BM_DeliverQueuedAnswer(benchmark::State& state)
@@ -59,7 +59,7 @@ namespace
         for (auto _ : state)
         {
             MonoObject* result = nullptr;
-            if (!ManagedBenchmark::Invoke(g_Empty, nullptr, &result))
+            if (!ManagedBenchmark::Invoke(gEmpty, nullptr, &result))
             {
                 state.SkipWithError("the empty call raised");
                 return;

@@ -28,31 +28,31 @@ namespace
 {
     using ManagedBenchmark::Invoke;
 
-    MonoImage* g_Loops = nullptr;
-    Camera* g_Camera = nullptr;
-    Texture2D* g_Texture = nullptr;
+    MonoImage* gLoops = nullptr;
+    Camera* gCamera = nullptr;
+    Texture2D* gTexture = nullptr;
 
     bool Start()
     {
-        if (g_Loops != nullptr)
+        if (gLoops != nullptr)
             return true;
-        g_Loops = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
-        if (g_Loops == nullptr)
+        gLoops = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
+        if (gLoops == nullptr)
             return false;
         CameraRegistrySetWindowRect(0.0f, 0.0f, 640.0f, 480.0f);
         GameObject* go = CreateGameObjectWithComponents("Camera", "Transform", "Camera", static_cast<const char*>(nullptr));
-        g_Camera = go != nullptr ? go->QueryComponent<Camera>() : nullptr;
-        g_Texture = NewObjectWithLabel<Texture2D>(kMemBaseObject);
-        AllocateAndRegisterInstanceID(g_Texture);
-        g_Texture->Reset();
-        if (!g_Texture->InitTexture(256, 256, 5, 0, 1))
+        gCamera = go != nullptr ? go->QueryComponent<Camera>() : nullptr;
+        gTexture = NewObjectWithLabel<Texture2D>(kMemBaseObject);
+        AllocateAndRegisterInstanceID(gTexture);
+        gTexture->Reset();
+        if (!gTexture->InitTexture(256, 256, 5, 0, 1))
             return false;
-        return g_Camera != nullptr;
+        return gCamera != nullptr;
     }
 
     MonoMethod* Loop(const char* name)
     {
-        MonoClass* klass = mono_class_from_name(g_Loops, "EngineBenchmarks", "GraphicsObjectLoops");
+        MonoClass* klass = mono_class_from_name(gLoops, "EngineBenchmarks", "GraphicsObjectLoops");
         return klass ? mono_class_get_method_from_name(klass, name, 2) : nullptr;
     }
 
@@ -70,7 +70,7 @@ namespace
 
     void BM_ManagedWorldToScreenPoint(benchmark::State& state)
     {
-        RunManaged(state, "WorldToScreenPoint", Start() ? g_Camera : nullptr, 1 << 16);
+        RunManaged(state, "WorldToScreenPoint", Start() ? gCamera : nullptr, 1 << 16);
     }
 
     void BM_NativeWorldToScreenPoint(benchmark::State& state)
@@ -87,7 +87,7 @@ namespace
             for (int i = 0; i < count; ++i)
             {
                 Vector3f screen(0.0f, 0.0f, 0.0f);
-                g_Camera->WorldToScreenPoint(Vector3f(float(i & 7), 2.0f, 10.0f), screen);
+                gCamera->WorldToScreenPoint(Vector3f(float(i & 7), 2.0f, 10.0f), screen);
                 sum += screen.x;
             }
             benchmark::DoNotOptimize(sum);
@@ -98,7 +98,7 @@ namespace
 
     void BM_ManagedGetPixels256(benchmark::State& state)
     {
-        RunManaged(state, "GetPixels", Start() ? g_Texture : nullptr, 16);
+        RunManaged(state, "GetPixels", Start() ? gTexture : nullptr, 16);
     }
 
     void BM_NativeGetPixels256(benchmark::State& state)
@@ -113,7 +113,7 @@ namespace
         for (auto _ : state)
         {
             for (int i = 0; i < count; ++i)
-                g_Texture->GetPixels(0, 0, 256, 256, 0, pixels.data());
+                gTexture->GetPixels(0, 0, 256, 256, 0, pixels.data());
             benchmark::DoNotOptimize(pixels.data());
         }
         state.counters["ns_per_call"] = benchmark::Counter((double)count * state.iterations(),

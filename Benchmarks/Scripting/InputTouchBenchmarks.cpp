@@ -29,8 +29,8 @@ namespace
 
     const int kCountedReads = 1000;
 
-    MonoClass* g_Loops = nullptr;
-    std::map<std::string, double> g_BytesPerRead;
+    MonoClass* gLoops = nullptr;
+    std::map<std::string, double> gBytesPerRead;
 
     // Five fingers down in the current touch frame, for as long as the process runs.
     void PutFingersDown()
@@ -57,13 +57,13 @@ namespace
 
     bool Start()
     {
-        if (g_Loops != nullptr)
+        if (gLoops != nullptr)
             return true;
         // Input.touches reads the shell's touch table, installed as the player installs it.
         InstallScriptingServices();
         MonoImage* image = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
-        g_Loops = image != nullptr ? mono_class_from_name(image, "EngineBenchmarks", "TouchLoops") : nullptr;
-        if (g_Loops == nullptr)
+        gLoops = image != nullptr ? mono_class_from_name(image, "EngineBenchmarks", "TouchLoops") : nullptr;
+        if (gLoops == nullptr)
             return false;
         PutFingersDown();
         return GetTouchCount() == kFingers;
@@ -76,13 +76,13 @@ namespace
             state.SkipWithError("scripting runtime, the benchmark loops or the touch table unavailable");
             return;
         }
-        MonoMethod* method = mono_class_get_method_from_name(g_Loops, loop, 1);
+        MonoMethod* method = mono_class_get_method_from_name(gLoops, loop, 1);
         int count = 1 << 16;
         void* arguments[1] = { &count };
         if (!ManagedBenchmark::TimeManagedLoop(state, method, arguments, count))
             return;
-        auto bytes = g_BytesPerRead.find(loop);
-        if (bytes != g_BytesPerRead.end())
+        auto bytes = gBytesPerRead.find(loop);
+        if (bytes != gBytesPerRead.end())
             state.counters["managed_bytes_per_read"] = bytes->second;
     }
 
@@ -91,7 +91,7 @@ namespace
     {
         void* arguments[1] = { &count };
         MonoObject* result = nullptr;
-        return Invoke(mono_class_get_method_from_name(g_Loops, loop, 1), arguments, &result);
+        return Invoke(mono_class_get_method_from_name(gLoops, loop, 1), arguments, &result);
     }
 
     void CountBytesPerRead()
@@ -100,7 +100,7 @@ namespace
         for (const char* loop : { "ReadTouches", "ReadEachTouch" })
             runs.emplace_back(loop, [loop] { return RunReads(loop, kCountedReads); });
         for (const auto& counted : ManagedBenchmark::CountManagedBytesInChild(&Start, runs))
-            g_BytesPerRead[counted.first] = counted.second / kCountedReads;
+            gBytesPerRead[counted.first] = counted.second / kCountedReads;
     }
 
     void BM_InputTouchesFiveFingers(benchmark::State& state) { RunLoop(state, "ReadTouches"); }
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     const double touches = reporter.nsPerCall["BM_InputTouchesFiveFingers"];
     const double each = reporter.nsPerCall["BM_GetTouchEachOfFiveFingers"];
     std::printf("Input.touches with %d touches: %.1f ns per read, %.1f managed bytes per read; five GetTouch: %.1f ns, "
-        "%.1f managed bytes; ratio %.2f\n", kFingers, touches, g_BytesPerRead["ReadTouches"], each, g_BytesPerRead["ReadEachTouch"],
+        "%.1f managed bytes; ratio %.2f\n", kFingers, touches, gBytesPerRead["ReadTouches"], each, gBytesPerRead["ReadEachTouch"],
         each > 0 ? touches / each : 0.0);
     benchmark::Shutdown();
     return 0;

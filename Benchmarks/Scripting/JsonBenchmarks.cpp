@@ -30,16 +30,16 @@ namespace
     using ManagedBenchmark::Invoke;
 
     const char* const kLoops[] = { "ReadIntoJsonData", "ReadTokens", "CharacterLoop", "MapperToJson", "HandAppends" };
-    MonoImage* g_Loops = nullptr;
-    std::map<std::string, double> g_Bytes;
-    std::map<std::string, double> g_Ms;
-    double g_DocumentMegabytes = 0;
-    double g_FirstMapperMs = -1;
+    MonoImage* gLoops = nullptr;
+    std::map<std::string, double> gBytes;
+    std::map<std::string, double> gMs;
+    double gDocumentMegabytes = 0;
+    double gFirstMapperMs = -1;
 
 
     MonoMethod* Method(const char* name, int parameters)
     {
-        MonoClass* klass = g_Loops ? mono_class_from_name(g_Loops, "JsonBenchmarks", "Loops") : nullptr;
+        MonoClass* klass = gLoops ? mono_class_from_name(gLoops, "JsonBenchmarks", "Loops") : nullptr;
         return klass ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
     }
 
@@ -54,7 +54,7 @@ namespace
         MonoAssembly* loops = mono_domain_assembly_open(mono_domain_get(), (build + "/Benchmarks/Managed/JsonBenchmarks.dll").c_str());
         if (loops == nullptr)
             return false;
-        g_Loops = mono_assembly_get_image(loops);
+        gLoops = mono_assembly_get_image(loops);
         return true;
     }
 
@@ -64,12 +64,12 @@ namespace
         std::vector<std::pair<std::string, std::function<bool()>>> runs;
         for (const char* loop : kLoops)
             runs.emplace_back(loop, [loop] { return TimeOnce(loop) >= 0; });
-        g_Bytes = ManagedBenchmark::CountManagedBytesInChild(&OpenLoops, runs);
+        gBytes = ManagedBenchmark::CountManagedBytesInChild(&OpenLoops, runs);
     }
 
     bool Start()
     {
-        if (g_Loops != nullptr)
+        if (gLoops != nullptr)
             return true;
         CountBytesInAChild();
         if (!OpenLoops())
@@ -77,10 +77,10 @@ namespace
         MonoObject* bytes = nullptr;
         if (!Invoke(Method("DocumentBytes", 0), nullptr, &bytes) || bytes == nullptr)
             return false;
-        g_DocumentMegabytes = *static_cast<int*>(mono_object_unbox(bytes)) / double(1 << 20);
+        gDocumentMegabytes = *static_cast<int*>(mono_object_unbox(bytes)) / double(1 << 20);
         // The mapper's first call, with its metadata caches still empty.
-        g_FirstMapperMs = TimeOnce("MapperToJson");
-        return g_FirstMapperMs >= 0;
+        gFirstMapperMs = TimeOnce("MapperToJson");
+        return gFirstMapperMs >= 0;
     }
 
     void RunLoop(benchmark::State& state, const char* loop, bool perMegabyte)
@@ -93,13 +93,13 @@ namespace
         const double ms = ManagedBenchmark::TimeNamedLoopIterations(state, Method("Run", 1), loop);
         if (ms < 0)
             return;
-        g_Ms[loop] = ms;
+        gMs[loop] = ms;
         state.counters["ms"] = ms;
-        auto bytes = g_Bytes.find(loop);
-        if (bytes != g_Bytes.end())
+        auto bytes = gBytes.find(loop);
+        if (bytes != gBytes.end())
         {
-            if (perMegabyte && g_DocumentMegabytes > 0)
-                state.counters["managed_bytes_per_MB"] = bytes->second / g_DocumentMegabytes;
+            if (perMegabyte && gDocumentMegabytes > 0)
+                state.counters["managed_bytes_per_MB"] = bytes->second / gDocumentMegabytes;
             else
                 state.counters["managed_bytes"] = bytes->second;
         }
@@ -122,15 +122,15 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    auto ratio = [](const char* a, const char* b) { return ManagedBenchmark::Ratio(g_Ms, a, b); };
-    std::printf("document: %.2f MB\n", g_DocumentMegabytes);
+    auto ratio = [](const char* a, const char* b) { return ManagedBenchmark::Ratio(gMs, a, b); };
+    std::printf("document: %.2f MB\n", gDocumentMegabytes);
     std::printf("read into JsonData / character loop: %.2f\n", ratio("ReadIntoJsonData", "CharacterLoop"));
     std::printf("token reader alone / character loop: %.2f\n", ratio("ReadTokens", "CharacterLoop"));
     std::printf("mapper / hand appends: %.2f\n", ratio("MapperToJson", "HandAppends"));
-    auto later = g_Ms.find("MapperToJson");
-    if (later != g_Ms.end() && later->second > 0)
-        std::printf("mapper first call %.2f ms against %.2f ms later (%.2f)\n", g_FirstMapperMs, later->second,
-            g_FirstMapperMs / later->second);
+    auto later = gMs.find("MapperToJson");
+    if (later != gMs.end() && later->second > 0)
+        std::printf("mapper first call %.2f ms against %.2f ms later (%.2f)\n", gFirstMapperMs, later->second,
+            gFirstMapperMs / later->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -28,40 +28,40 @@ namespace
     constexpr int kWrappers = 1000;
     constexpr int kAssets = 10000;
 
-    MonoImage* g_Loops = nullptr;
-    MonoObject* g_Graph = nullptr;
-    MonoClass* g_EngineObject = nullptr;
-    int g_CensusReported = -1;
-    int g_PlainWalked = -1;
-    bool g_AssetsMade = false;
+    MonoImage* gLoops = nullptr;
+    MonoObject* gGraph = nullptr;
+    MonoClass* gEngineObject = nullptr;
+    int gCensusReported = -1;
+    int gPlainWalked = -1;
+    bool gAssetsMade = false;
 
     MonoMethod* Loop(const char* name, int parameters)
     {
-        MonoClass* klass = g_Loops != nullptr ? mono_class_from_name(g_Loops, "EngineBenchmarks", "CensusLoops") : nullptr;
+        MonoClass* klass = gLoops != nullptr ? mono_class_from_name(gLoops, "EngineBenchmarks", "CensusLoops") : nullptr;
         return klass != nullptr ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
     }
 
     bool Start()
     {
-        if (g_Graph != nullptr)
+        if (gGraph != nullptr)
             return true;
-        if (g_Loops == nullptr)
-            g_Loops = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
+        if (gLoops == nullptr)
+            gLoops = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
         MonoMethod* build = Loop("BuildGraph", 2);
         MonoManager* manager = GetMonoManagerPtr();
         if (build == nullptr || manager == nullptr)
             return false;
-        g_EngineObject = manager->GetCommonClasses().engineObject;
+        gEngineObject = manager->GetCommonClasses().engineObject;
         int objects = kObjects, wrappers = kWrappers;
         void* arguments[2] = { &objects, &wrappers };
         MonoObject* graph = nullptr;
-        if (!Invoke(build, arguments, &graph) || graph == nullptr || g_EngineObject == nullptr)
+        if (!Invoke(build, arguments, &graph) || graph == nullptr || gEngineObject == nullptr)
             return false;
         // Held by the benchmark alone from here: the unload runs see only their own assets.
         mono_gchandle_new(graph, true);
-        MonoClass* loops = mono_class_from_name(g_Loops, "EngineBenchmarks", "CensusLoops");
+        MonoClass* loops = mono_class_from_name(gLoops, "EngineBenchmarks", "CensusLoops");
         mono_field_static_set_value(mono_class_vtable(mono_domain_get(), loops), mono_class_get_field_from_name(loops, "Graph"), nullptr);
-        g_Graph = graph;
+        gGraph = graph;
         return true;
     }
 
@@ -141,12 +141,12 @@ namespace
         for (auto _ : state)
         {
             int reported = 0;
-            LivenessState* census = liveness_state_new(g_EngineObject, kObjects, &CountReports, &reported);
-            liveness_from_root(g_Graph, census);
+            LivenessState* census = liveness_state_new(gEngineObject, kObjects, &CountReports, &reported);
+            liveness_from_root(gGraph, census);
             liveness_state_free(census);
-            g_CensusReported = reported;
+            gCensusReported = reported;
         }
-        state.counters["reported"] = g_CensusReported;
+        state.counters["reported"] = gCensusReported;
     }
 
     void BM_PlainReflectionWalk(benchmark::State& state)
@@ -157,19 +157,19 @@ namespace
             return;
         }
         for (auto _ : state)
-            g_PlainWalked = PlainReflectionWalk(g_Graph);
-        state.counters["walked"] = g_PlainWalked;
+            gPlainWalked = PlainReflectionWalk(gGraph);
+        state.counters["walked"] = gPlainWalked;
     }
 
     // 10 000 textures the pass keeps (hidden from unloading), each also held by a script's array.
     bool MakeAssets()
     {
-        if (g_AssetsMade)
+        if (gAssetsMade)
             return true;
         MonoMethod* hold = Start() ? Loop("Hold", 1) : nullptr;
         if (hold == nullptr)
             return false;
-        MonoArray* wrappers = mono_array_new(mono_domain_get(), g_EngineObject, kAssets);
+        MonoArray* wrappers = mono_array_new(mono_domain_get(), gEngineObject, kAssets);
         for (int i = 0; i < kAssets; ++i)
         {
             Texture2D* texture = NewObjectWithLabel<Texture2D>(kMemBaseObject);
@@ -181,8 +181,8 @@ namespace
         }
         void* arguments[1] = { wrappers };
         MonoObject* result = nullptr;
-        g_AssetsMade = Invoke(hold, arguments, &result);
-        return g_AssetsMade;
+        gAssetsMade = Invoke(hold, arguments, &result);
+        return gAssetsMade;
     }
 
     void BM_UnloadUnusedAssets(benchmark::State& state)
@@ -228,15 +228,15 @@ int main(int argc, char** argv)
     auto census = ms.find("BM_ManagedCensus"), plain = ms.find("BM_PlainReflectionWalk");
     if (census != ms.end() && plain != ms.end() && plain->second > 0.0)
         std::printf("Census of %d objects: %.2f ms (%d wrappers reported); plain reflection walk %.2f ms (%d objects); ratio %.2f\n",
-            kObjects, census->second, g_CensusReported, plain->second, g_PlainWalked, census->second / plain->second);
+            kObjects, census->second, gCensusReported, plain->second, gPlainWalked, census->second / plain->second);
     auto without = ms.find("BM_UnloadUnusedAssets/0"), with = ms.find("BM_UnloadUnusedAssets/1");
     if (without != ms.end() && with != ms.end() && with->second > 0.0)
         std::printf("UnloadUnusedAssets of %d assets: %.2f ms with the census, %.2f ms without; the census's share %.0f%%\n",
             kAssets, with->second, without->second, 100.0 * (with->second - without->second) / with->second);
     benchmark::Shutdown();
-    if (g_CensusReported >= 0 && g_CensusReported != kWrappers)
+    if (gCensusReported >= 0 && gCensusReported != kWrappers)
     {
-        std::fprintf(stderr, "the census reported %d wrappers of %d\n", g_CensusReported, kWrappers);
+        std::fprintf(stderr, "the census reported %d wrappers of %d\n", gCensusReported, kWrappers);
         return 1;
     }
     return 0;

@@ -26,38 +26,38 @@ namespace
 
     constexpr int kVertexCount = 10000;
 
-    MonoImage* g_Loops = nullptr;
-    MonoObject* g_Vertices = nullptr;
-    MonoObject* g_Mesh = nullptr;
-    std::uint32_t g_Handles[2] = {};
-    double g_BytesPerRead = -1;
+    MonoImage* gLoops = nullptr;
+    MonoObject* gVertices = nullptr;
+    MonoObject* gMesh = nullptr;
+    std::uint32_t gHandles[2] = {};
+    double gBytesPerRead = -1;
 
     MonoMethod* Method(const char* name, int parameters)
     {
-        MonoClass* klass = g_Loops != nullptr ? mono_class_from_name(g_Loops, "EngineBenchmarks", "MeshLoops") : nullptr;
+        MonoClass* klass = gLoops != nullptr ? mono_class_from_name(gLoops, "EngineBenchmarks", "MeshLoops") : nullptr;
         return klass ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
     }
 
     bool Start()
     {
-        if (g_Mesh != nullptr)
+        if (gMesh != nullptr)
             return true;
-        if (g_Loops == nullptr)
-            g_Loops = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
+        if (gLoops == nullptr)
+            gLoops = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
         MonoMethod* makeVertices = Method("MakeVertices", 1);
         MonoMethod* makeMesh = Method("MakeMesh", 1);
         if (makeVertices == nullptr || makeMesh == nullptr)
             return false;
         int count = kVertexCount;
         void* countArgument[1] = { &count };
-        if (!Invoke(makeVertices, countArgument, &g_Vertices) || g_Vertices == nullptr)
+        if (!Invoke(makeVertices, countArgument, &gVertices) || gVertices == nullptr)
             return false;
-        void* verticesArgument[1] = { g_Vertices };
-        if (!Invoke(makeMesh, verticesArgument, &g_Mesh) || g_Mesh == nullptr)
+        void* verticesArgument[1] = { gVertices };
+        if (!Invoke(makeMesh, verticesArgument, &gMesh) || gMesh == nullptr)
             return false;
-        g_Handles[0] = mono_gchandle_new(g_Vertices, true);
-        g_Handles[1] = mono_gchandle_new(g_Mesh, true);
-        return WrapperToNative<Mesh>(g_Mesh) != nullptr;
+        gHandles[0] = mono_gchandle_new(gVertices, true);
+        gHandles[1] = mono_gchandle_new(gMesh, true);
+        return WrapperToNative<Mesh>(gMesh) != nullptr;
     }
 
     void Record(benchmark::State& state, double callsPerIteration)
@@ -94,8 +94,8 @@ namespace
         void* arguments[3] = { nullptr, nullptr, &count };
         if (Start())
         {
-            arguments[0] = g_Mesh;
-            arguments[1] = g_Vertices;
+            arguments[0] = gMesh;
+            arguments[1] = gVertices;
         }
         RunScriptLoop(state, "SetVertices", 3, arguments, count);
     }
@@ -107,8 +107,8 @@ namespace
             state.SkipWithError("scripting runtime or the engine assemblies unavailable");
             return;
         }
-        Mesh& mesh = *WrapperToNative<Mesh>(g_Mesh);
-        MonoArray* array = reinterpret_cast<MonoArray*>(g_Vertices);
+        Mesh& mesh = *WrapperToNative<Mesh>(gMesh);
+        MonoArray* array = reinterpret_cast<MonoArray*>(gVertices);
         const Vector3f* data = reinterpret_cast<const Vector3f*>(mono_array_addr_with_size(array, int(sizeof(Vector3f)), 0));
         for (auto _ : state)
         {
@@ -121,17 +121,17 @@ namespace
     void BM_ScriptGetVertices(benchmark::State& state)
     {
         int count = 64;
-        void* arguments[2] = { Start() ? g_Mesh : nullptr, &count };
+        void* arguments[2] = { Start() ? gMesh : nullptr, &count };
         RunScriptLoop(state, "GetVertices", 2, arguments, count);
-        if (g_Mesh == nullptr)
+        if (gMesh == nullptr)
             return;
         int tries = 16;
-        void* bytesArguments[2] = { g_Mesh, &tries };
+        void* bytesArguments[2] = { gMesh, &tries };
         MonoObject* bytes = nullptr;
         if (Invoke(Method("BytesPerRead", 2), bytesArguments, &bytes) && bytes != nullptr)
         {
-            g_BytesPerRead = double(*static_cast<std::int64_t*>(mono_object_unbox(bytes)));
-            state.counters["managed_bytes_per_read"] = g_BytesPerRead;
+            gBytesPerRead = double(*static_cast<std::int64_t*>(mono_object_unbox(bytes)));
+            state.counters["managed_bytes_per_read"] = gBytesPerRead;
         }
     }
 }
@@ -153,8 +153,8 @@ int main(int argc, char** argv)
     if (script != nsPerCall.end() && native != nsPerCall.end() && native->second > 0)
         std::printf("mesh.vertices = v (%d vertices) from C# / Mesh::SetVertices: %.2f\n", kVertexCount,
             script->second / native->second);
-    std::printf("mesh.vertices read: %.0f managed bytes per read (%d vertices)\n", g_BytesPerRead, kVertexCount);
-    for (std::uint32_t handle : g_Handles)
+    std::printf("mesh.vertices read: %.0f managed bytes per read (%d vertices)\n", gBytesPerRead, kVertexCount);
+    for (std::uint32_t handle : gHandles)
         if (handle != 0)
             mono_gchandle_free(handle);
     benchmark::Shutdown();

@@ -27,26 +27,26 @@ namespace
     constexpr float kMouseX = 320.0f;
     constexpr float kMouseY = 240.0f;
 
-    MonoImage* g_Loops = nullptr;
-    MonoMethod* g_Dispatch = nullptr;
-    MonoMethod* g_Raycasts = nullptr;
-    int g_Hits = -1;
+    MonoImage* gLoops = nullptr;
+    MonoMethod* gDispatch = nullptr;
+    MonoMethod* gRaycasts = nullptr;
+    int gHits = -1;
 
     MonoMethod* Loop(const char* name, int parameters)
     {
-        MonoClass* klass = g_Loops != nullptr ? mono_class_from_name(g_Loops, "EngineBenchmarks", "MouseLoops") : nullptr;
+        MonoClass* klass = gLoops != nullptr ? mono_class_from_name(gLoops, "EngineBenchmarks", "MouseLoops") : nullptr;
         return klass != nullptr ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
     }
 
     bool Start()
     {
-        if (g_Dispatch != nullptr)
+        if (gDispatch != nullptr)
             return true;
-        g_Loops = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
+        gLoops = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
         MonoManager* manager = GetMonoManagerPtr();
         MonoMethod* setup = Loop("Setup", 3);
-        g_Raycasts = Loop("Raycasts", 0);
-        if (manager == nullptr || setup == nullptr || g_Raycasts == nullptr)
+        gRaycasts = Loop("Raycasts", 0);
+        if (manager == nullptr || setup == nullptr || gRaycasts == nullptr)
             return false;
         PhysicsManager* physics = NewObjectWithLabel<PhysicsManager>(kMemManager);
         AllocateAndRegisterInstanceID(physics);
@@ -70,8 +70,8 @@ namespace
             return false;
         MonoClass* dispatch = mono_class_from_name(mono_class_get_image(manager->GetCommonClasses().monoBehaviour),
             "OrvelEngine", "SendMouseEvents");
-        g_Dispatch = dispatch != nullptr ? mono_class_get_method_from_name(dispatch, "DoSendMouseEvents", 2) : nullptr;
-        return g_Dispatch != nullptr;
+        gDispatch = dispatch != nullptr ? mono_class_get_method_from_name(dispatch, "DoSendMouseEvents", 2) : nullptr;
+        return gDispatch != nullptr;
     }
 
     bool Dispatch()
@@ -79,16 +79,16 @@ namespace
         int mouseUsed = 0, skipTextureCameras = 1;
         void* arguments[2] = { &mouseUsed, &skipTextureCameras };
         MonoObject* result = nullptr;
-        return Invoke(g_Dispatch, arguments, &result);
+        return Invoke(gDispatch, arguments, &result);
     }
 
     bool Raycasts()
     {
         MonoObject* result = nullptr;
-        if (!Invoke(g_Raycasts, nullptr, &result))
+        if (!Invoke(gRaycasts, nullptr, &result))
             return false;
-        MonoClass* loops = mono_class_from_name(g_Loops, "EngineBenchmarks", "MouseLoops");
-        mono_field_static_get_value(mono_class_vtable(mono_domain_get(), loops), mono_class_get_field_from_name(loops, "Hits"), &g_Hits);
+        MonoClass* loops = mono_class_from_name(gLoops, "EngineBenchmarks", "MouseLoops");
+        mono_field_static_get_value(mono_class_vtable(mono_domain_get(), loops), mono_class_get_field_from_name(loops, "Hits"), &gHits);
         return true;
     }
 
@@ -114,7 +114,7 @@ namespace
     // Managed bytes per frame of each, over 100 counted frames (before the timed runs: the
     // child must start its own runtime).
     constexpr int kCountedFrames = 100;
-    std::map<std::string, double> g_BytesPerFrame;
+    std::map<std::string, double> gBytesPerFrame;
 
     void CountBytesPerFrame()
     {
@@ -130,7 +130,7 @@ namespace
             });
         }
         for (const auto& counted : ManagedBenchmark::CountManagedBytesInChild(&Start, runs))
-            g_BytesPerFrame[counted.first] = counted.second / kCountedFrames;
+            gBytesPerFrame[counted.first] = counted.second / kCountedFrames;
     }
 
     void BM_DoSendMouseEvents(benchmark::State& state) { Run(state, &Dispatch); }
@@ -144,7 +144,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     CountBytesPerFrame();
-    const std::map<std::string, double>& bytes = g_BytesPerFrame;
+    const std::map<std::string, double>& bytes = gBytesPerFrame;
     ManagedBenchmark::NsPerCallReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::map<std::string, double>& ns = reporter.nsPerCall;
@@ -155,13 +155,13 @@ int main(int argc, char** argv)
         std::printf("DoSendMouseEvents over 2 cameras and %d colliders: %.2f us per frame (%.0f managed bytes); "
             "the two ray casts alone %.2f us (%.0f bytes, %d hits); ratio %.2f\n",
             kColliders, dispatch->second / 1000.0, dispatchBytes != bytes.end() ? dispatchBytes->second : -1.0,
-            raycasts->second / 1000.0, raycastBytes != bytes.end() ? raycastBytes->second : -1.0, g_Hits,
+            raycasts->second / 1000.0, raycastBytes != bytes.end() ? raycastBytes->second : -1.0, gHits,
             dispatch->second / raycasts->second);
     }
     benchmark::Shutdown();
-    if (g_Hits >= 0 && g_Hits != 2)
+    if (gHits >= 0 && gHits != 2)
     {
-        std::fprintf(stderr, "the two rays hit %d colliders of the wall, not 2\n", g_Hits);
+        std::fprintf(stderr, "the two rays hit %d colliders of the wall, not 2\n", gHits);
         return 1;
     }
     return 0;

@@ -29,15 +29,15 @@ namespace
     constexpr int kRays = 10000;
     constexpr float kHeight = 20.0f;
 
-    MonoImage* g_Loops = nullptr;
-    MonoObject* g_Origins = nullptr;
-    PhysicsManager* g_Physics = nullptr;
-    int g_ManagedHits = -1;
-    int g_NativeHits = -1;
+    MonoImage* gLoops = nullptr;
+    MonoObject* gOrigins = nullptr;
+    PhysicsManager* gPhysics = nullptr;
+    int gManagedHits = -1;
+    int gNativeHits = -1;
 
     MonoMethod* Loop(const char* name, int parameters)
     {
-        MonoClass* klass = g_Loops != nullptr ? mono_class_from_name(g_Loops, "EngineBenchmarks", "PhysicsLoops") : nullptr;
+        MonoClass* klass = gLoops != nullptr ? mono_class_from_name(gLoops, "EngineBenchmarks", "PhysicsLoops") : nullptr;
         return klass != nullptr ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
     }
 
@@ -59,18 +59,18 @@ namespace
 
     bool Start()
     {
-        if (g_Origins != nullptr)
+        if (gOrigins != nullptr)
             return true;
-        if (g_Loops == nullptr)
-            g_Loops = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
+        if (gLoops == nullptr)
+            gLoops = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
         MonoMethod* makeOrigins = Loop("MakeOrigins", 3);
         if (makeOrigins == nullptr)
             return false;
-        g_Physics = NewObjectWithLabel<PhysicsManager>(kMemManager);
-        AllocateAndRegisterInstanceID(g_Physics);
-        g_Physics->Reset();
-        SetManagerInContext(ManagerContext::kPhysicsManager, g_Physics);
-        g_Physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        gPhysics = NewObjectWithLabel<PhysicsManager>(kMemManager);
+        AllocateAndRegisterInstanceID(gPhysics);
+        gPhysics->Reset();
+        SetManagerInContext(ManagerContext::kPhysicsManager, gPhysics);
+        gPhysics->AwakeAfterLoad(kDefaultAwakeFromLoad);
         MakeField();
         int count = kRays;
         float width = float(kColumns - 1), depth = float(kRows - 1);
@@ -79,7 +79,7 @@ namespace
         if (!Invoke(makeOrigins, arguments, &origins) || origins == nullptr)
             return false;
         mono_gchandle_new(origins, true);
-        g_Origins = origins;
+        gOrigins = origins;
         return true;
     }
 
@@ -98,7 +98,7 @@ namespace
             return;
         }
         float height = kHeight;
-        void* arguments[2] = { g_Origins, &height };
+        void* arguments[2] = { gOrigins, &height };
         for (auto _ : state)
         {
             MonoObject* result = nullptr;
@@ -107,10 +107,10 @@ namespace
                 state.SkipWithError("the loop raised");
                 return;
             }
-            g_ManagedHits = *static_cast<int*>(mono_object_unbox(result));
+            gManagedHits = *static_cast<int*>(mono_object_unbox(result));
         }
         Record(state);
-        state.counters["hits"] = g_ManagedHits;
+        state.counters["hits"] = gManagedHits;
     }
 
     void BM_NativeRaycast(benchmark::State& state)
@@ -120,19 +120,19 @@ namespace
             state.SkipWithError("scripting runtime or engine assemblies unavailable");
             return;
         }
-        MonoArray* array = reinterpret_cast<MonoArray*>(g_Origins);
+        MonoArray* array = reinterpret_cast<MonoArray*>(gOrigins);
         const float* xz = reinterpret_cast<const float*>(mono_array_addr_with_size(array, int(sizeof(float)), 0));
         for (auto _ : state)
         {
             int hits = 0;
             RaycastHitRecord hit;
             for (int i = 0; i < kRays; ++i)
-                hits += g_Physics->Raycast(Ray(Vector3f(xz[2 * i], kHeight, xz[2 * i + 1]), Vector3f(0, -1, 0)), 100.0f, hit, -1);
-            g_NativeHits = hits;
+                hits += gPhysics->Raycast(Ray(Vector3f(xz[2 * i], kHeight, xz[2 * i + 1]), Vector3f(0, -1, 0)), 100.0f, hit, -1);
+            gNativeHits = hits;
             benchmark::DoNotOptimize(hit);
         }
         Record(state);
-        state.counters["hits"] = g_NativeHits;
+        state.counters["hits"] = gNativeHits;
     }
 }
 
@@ -148,11 +148,11 @@ int main(int argc, char** argv)
     auto managed = nsPerCall.find("BM_ManagedRaycast"), native = nsPerCall.find("BM_NativeRaycast");
     if (managed != nsPerCall.end() && native != nsPerCall.end() && native->second > 0.0)
         std::printf("Physics.Raycast: C# %.0f ns, native %.0f ns per ray, ratio %.2f (%d and %d hits of %d)\n",
-            managed->second, native->second, managed->second / native->second, g_ManagedHits, g_NativeHits, kRays);
+            managed->second, native->second, managed->second / native->second, gManagedHits, gNativeHits, kRays);
     benchmark::Shutdown();
-    if (g_ManagedHits >= 0 && g_NativeHits >= 0 && g_ManagedHits != g_NativeHits)
+    if (gManagedHits >= 0 && gNativeHits >= 0 && gManagedHits != gNativeHits)
     {
-        std::fprintf(stderr, "the C# and native loops counted different hits (%d, %d)\n", g_ManagedHits, g_NativeHits);
+        std::fprintf(stderr, "the C# and native loops counted different hits (%d, %d)\n", gManagedHits, gNativeHits);
         return 1;
     }
     return 0;

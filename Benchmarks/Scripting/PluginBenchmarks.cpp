@@ -44,14 +44,14 @@ namespace
     const char* const kLoops[] = { "BindingCalls", "EmptyCalls", "Decode", "CharacterLoop", "Encode", "HandAppends", "ReflectiveWarm", "ReflectiveFirst",
         "PlainRecords", "JpegEncode", "PlainDecode", "MappingDecode" };
     const int kCalls = 100000;
-    MonoImage* g_Loops = nullptr;
-    std::map<std::string, double> g_Bytes;
-    std::map<std::string, double> g_Ms;
-    double g_DocumentMegabytes = 0;
+    MonoImage* gLoops = nullptr;
+    std::map<std::string, double> gBytes;
+    std::map<std::string, double> gMs;
+    double gDocumentMegabytes = 0;
 
     MonoMethod* Method(const char* name, int parameters)
     {
-        MonoClass* klass = g_Loops ? mono_class_from_name(g_Loops, "PluginBenchmarks", "Loops") : nullptr;
+        MonoClass* klass = gLoops ? mono_class_from_name(gLoops, "PluginBenchmarks", "Loops") : nullptr;
         return klass ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
     }
 
@@ -62,24 +62,24 @@ namespace
         RegisterMonoModules();
         SetNativePluginEntryPointForTesting("_twitterInit", reinterpret_cast<void*>(&EmptyTwoTextFunction));
         ServicePlugins::SetJournalEnabled(false);
-        g_Loops = ManagedBenchmark::StartEngineWithAssembly("PluginBenchmarks.dll");
-        return g_Loops != nullptr;
+        gLoops = ManagedBenchmark::StartEngineWithAssembly("PluginBenchmarks.dll");
+        return gLoops != nullptr;
     }
 
     bool Start()
     {
-        if (g_Loops != nullptr)
+        if (gLoops != nullptr)
             return true;
         std::vector<std::pair<std::string, std::function<bool()>>> runs;
         for (const char* loop : kLoops)
             runs.emplace_back(loop, [loop] { return TimeOnce(loop) >= 0; });
-        g_Bytes = ManagedBenchmark::CountManagedBytesInChild(&OpenLoops, runs);
+        gBytes = ManagedBenchmark::CountManagedBytesInChild(&OpenLoops, runs);
         if (!OpenLoops())
             return false;
         MonoObject* bytes = nullptr;
         if (!Invoke(Method("DocumentBytes", 0), nullptr, &bytes) || bytes == nullptr)
             return false;
-        g_DocumentMegabytes = *static_cast<int*>(mono_object_unbox(bytes)) / double(1 << 20);
+        gDocumentMegabytes = *static_cast<int*>(mono_object_unbox(bytes)) / double(1 << 20);
         // Warm: the first call of each loop compiles it.
         for (const char* loop : kLoops)
             if (TimeOnce(loop) < 0)
@@ -97,16 +97,16 @@ namespace
         const double ms = ManagedBenchmark::TimeNamedLoopIterations(state, Method("Run", 1), loop);
         if (ms < 0)
             return;
-        g_Ms[loop] = ms;
+        gMs[loop] = ms;
         if (calls)
             state.counters["ns_per_call"] = ms * 1e6 / kCalls;
         else
             state.counters["ms"] = ms;
-        auto bytes = g_Bytes.find(loop);
-        if (bytes != g_Bytes.end() && std::string(loop) == "JpegEncode")
+        auto bytes = gBytes.find(loop);
+        if (bytes != gBytes.end() && std::string(loop) == "JpegEncode")
             state.counters["managed_bytes_per_encoding"] = bytes->second;
-        else if (bytes != g_Bytes.end() && !calls && g_DocumentMegabytes > 0)
-            state.counters["managed_bytes_per_MB"] = bytes->second / g_DocumentMegabytes;
+        else if (bytes != gBytes.end() && !calls && gDocumentMegabytes > 0)
+            state.counters["managed_bytes_per_MB"] = bytes->second / gDocumentMegabytes;
     }
 
     // The same picture as the managed loop, compressed by the system library: quality 75, float
@@ -165,8 +165,8 @@ namespace
             size = NativeJpegEncode(rgb);
             total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         }
-        g_Ms["NativeJpegEncode"] = total / double(state.iterations());
-        state.counters["ms"] = g_Ms["NativeJpegEncode"];
+        gMs["NativeJpegEncode"] = total / double(state.iterations());
+        state.counters["ms"] = gMs["NativeJpegEncode"];
         state.counters["bytes"] = double(size);
     }
 
@@ -202,30 +202,30 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    auto ratio = [](const char* a, const char* b) { return ManagedBenchmark::Ratio(g_Ms, a, b); };
+    auto ratio = [](const char* a, const char* b) { return ManagedBenchmark::Ratio(gMs, a, b); };
     auto ns = [](const char* loop) {
-        auto found = g_Ms.find(loop);
-        return found != g_Ms.end() ? found->second * 1e6 / kCalls : 0.0;
+        auto found = gMs.find(loop);
+        return found != gMs.end() ? found->second * 1e6 / kCalls : 0.0;
     };
     std::printf("binding call: %.1f ns, empty imported call: %.1f ns, ratio %.2f\n", ns("BindingCalls"), ns("EmptyCalls"),
         ratio("BindingCalls", "EmptyCalls"));
-    std::printf("document: %.2f MB\n", g_DocumentMegabytes);
+    std::printf("document: %.2f MB\n", gDocumentMegabytes);
     std::printf("JPEG 512 x 512 at quality 75: managed encoder %.1f ms, system library (float DCT, no subsampling) %.1f ms, "
-        "ratio %.2f\n", g_Ms["JpegEncode"], g_Ms["NativeJpegEncode"], ratio("JpegEncode", "NativeJpegEncode"));
+        "ratio %.2f\n", gMs["JpegEncode"], gMs["NativeJpegEncode"], ratio("JpegEncode", "NativeJpegEncode"));
     std::printf("decode / character loop: %.2f\n", ratio("Decode", "CharacterLoop"));
-    auto decodeBytes = g_Bytes.find("Decode");
-    if (decodeBytes != g_Bytes.end() && g_DocumentMegabytes > 0)
-        std::printf("decode managed bytes per MB: %.0f\n", decodeBytes->second / g_DocumentMegabytes);
+    auto decodeBytes = gBytes.find("Decode");
+    if (decodeBytes != gBytes.end() && gDocumentMegabytes > 0)
+        std::printf("decode managed bytes per MB: %.0f\n", decodeBytes->second / gDocumentMegabytes);
     auto perMegabyte = [](const char* loop) {
-        auto found = g_Bytes.find(loop);
-        return found != g_Bytes.end() && g_DocumentMegabytes > 0 ? found->second / g_DocumentMegabytes : 0.0;
+        auto found = gBytes.find(loop);
+        return found != gBytes.end() && gDocumentMegabytes > 0 ? found->second / gDocumentMegabytes : 0.0;
     };
     std::printf("plain JSON decode %.1f ms, JSON library read %.1f ms, ratio %.2f; managed bytes per MB %.0f and %.0f\n",
-        g_Ms["PlainDecode"], g_Ms["MappingDecode"], ratio("PlainDecode", "MappingDecode"), perMegabyte("PlainDecode"),
+        gMs["PlainDecode"], gMs["MappingDecode"], ratio("PlainDecode", "MappingDecode"), perMegabyte("PlainDecode"),
         perMegabyte("MappingDecode"));
     std::printf("encode / hand appends: %.2f\n", ratio("Encode", "HandAppends"));
     std::printf("reflective encode of 10000 records: warm maps %.2f ms, building maps %.2f ms, kit writer %.2f ms\n",
-        g_Ms["ReflectiveWarm"], g_Ms["ReflectiveFirst"], g_Ms["PlainRecords"]);
+        gMs["ReflectiveWarm"], gMs["ReflectiveFirst"], gMs["PlainRecords"]);
     std::printf("reflective (warm) / kit writer: %.2f, building maps / warm: %.2f\n", ratio("ReflectiveWarm", "PlainRecords"),
         ratio("ReflectiveFirst", "ReflectiveWarm"));
     benchmark::Shutdown();

@@ -25,36 +25,36 @@ namespace
 {
     const int kRequests = 100;
 
-    double g_Clock = 10.0;
-    double ReadClock() { return g_Clock; }
+    double gClock = 10.0;
+    double ReadClock() { return gClock; }
 
-    MonoImage* g_Scripts = nullptr;
-    MonoClass* g_Loops = nullptr;
-    MonoClass* g_Surrogate = nullptr;
+    MonoImage* gScripts = nullptr;
+    MonoClass* gLoops = nullptr;
+    MonoClass* gSurrogate = nullptr;
 
     bool Start()
     {
-        if (g_Scripts != nullptr)
+        if (gScripts != nullptr)
             return true;
-        g_Scripts = ManagedBenchmark::StartEngineWithAssembly("RestClientBenchmarks.dll");
-        if (g_Scripts == nullptr)
+        gScripts = ManagedBenchmark::StartEngineWithAssembly("RestClientBenchmarks.dll");
+        if (gScripts == nullptr)
             return false;
-        g_Loops = mono_class_from_name(g_Scripts, "RestClientBenchmarks", "RequestLoops");
+        gLoops = mono_class_from_name(gScripts, "RestClientBenchmarks", "RequestLoops");
         MonoAssembly* kit = mono_assembly_load_with_partial_name("Z48RestKit", nullptr);
-        g_Surrogate = kit != nullptr ? mono_class_from_name(mono_assembly_get_image(kit), "", "CoroutineSurrogate") : nullptr;
+        gSurrogate = kit != nullptr ? mono_class_from_name(mono_assembly_get_image(kit), "", "CoroutineSurrogate") : nullptr;
         ManagedBenchmark::MakeFrameManagers(&ReadClock);
-        return g_Loops != nullptr && g_Surrogate != nullptr;
+        return gLoops != nullptr && gSurrogate != nullptr;
     }
 
     void Frame()
     {
-        g_Clock += 1.0 / 60.0;
+        gClock += 1.0 / 60.0;
         PlayerLoop();
     }
 
     bool CallStatic(const char* name, void** arguments, int count, int* value = nullptr)
     {
-        MonoMethod* method = mono_class_get_method_from_name(g_Loops, name, count);
+        MonoMethod* method = mono_class_get_method_from_name(gLoops, name, count);
         MonoObject* result = nullptr;
         if (method == nullptr || !ManagedBenchmark::Invoke(method, arguments, &result))
             return false;
@@ -96,8 +96,8 @@ namespace
         const std::string base = server.Url("/gph/");
 
         GameObject* holder = NewGameObjectWithTransform("Request loops");
-        MonoBehaviour* fetcher = AddScript(*holder, g_Loops);
-        MonoBehaviour* surrogate = AddScript(*holder, g_Surrogate);
+        MonoBehaviour* fetcher = AddScript(*holder, gLoops);
+        MonoBehaviour* surrogate = AddScript(*holder, gSurrogate);
         void* prepare[2] = { mono_string_new(mono_domain_get(), base.c_str()), surrogate->GetInstance() };
         if (!CallStatic("Prepare", prepare, 2))
         {

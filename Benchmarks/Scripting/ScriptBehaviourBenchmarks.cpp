@@ -38,17 +38,17 @@ namespace
 {
     const int kCoroutineCount = 1000;
 
-    double g_Clock = 10.0;
-    double ReadClock() { return g_Clock; }
+    double gClock = 10.0;
+    double ReadClock() { return gClock; }
 
-    MonoImage* g_Scripts = nullptr;
+    MonoImage* gScripts = nullptr;
 
     bool Start()
     {
-        if (g_Scripts != nullptr)
+        if (gScripts != nullptr)
             return true;
-        g_Scripts = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
-        if (g_Scripts == nullptr)
+        gScripts = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
+        if (gScripts == nullptr)
             return false;
         ManagedBenchmark::MakeFrameManagers(&ReadClock);
         return true;
@@ -56,13 +56,13 @@ namespace
 
     void Frame()
     {
-        g_Clock += 1.0 / 60.0;
+        gClock += 1.0 / 60.0;
         PlayerLoop();
     }
 
     MonoScript* ScriptFor(const char* className)
     {
-        MonoClass* klass = mono_class_from_name(g_Scripts, "EngineBenchmarks", className);
+        MonoClass* klass = mono_class_from_name(gScripts, "EngineBenchmarks", className);
         return klass ? CreateMonoScriptForClass(klass) : nullptr;
     }
 
@@ -196,7 +196,7 @@ namespace
                 SendMessageToMonoBehaviours(*holder, "Take", boxed);
         }, 5) / count;
 
-        MonoClass* klass = mono_class_from_name(g_Scripts, "EngineBenchmarks", "Receiver");
+        MonoClass* klass = mono_class_from_name(gScripts, "EngineBenchmarks", "Receiver");
         MonoMethod* direct = mono_class_get_method_from_name(klass, "CallDirectly", 2);
         const int directCount = 10000000;
         const double directNs = BestNanoseconds([&] {

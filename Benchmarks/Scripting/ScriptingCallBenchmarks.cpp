@@ -19,7 +19,7 @@ namespace
 {
     int Add(int a, int b) { return a + b; }
 
-    MonoManager* g_Manager = nullptr;
+    MonoManager* gManager = nullptr;
 
     std::string FixtureData()
     {
@@ -28,13 +28,13 @@ namespace
 
     bool Start()
     {
-        if (g_Manager != nullptr)
+        if (gManager != nullptr)
             return true;
         if (!ScriptingTest::StartRuntime(FixtureData()))
             return false;
         mono_add_internal_call("Fixtures.Calls::Add", reinterpret_cast<const void*>(&Add));
-        g_Manager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "", "Assembly-Fixture.dll" });
-        return g_Manager->ReloadAssembly(g_Manager->BuildLoadableAssemblyMask()) == kAssemblyLoadSucceeded;
+        gManager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "", "Assembly-Fixture.dll" });
+        return gManager->ReloadAssembly(gManager->BuildLoadableAssemblyMask()) == kAssemblyLoadSucceeded;
     }
 
     // One managed call that runs `count` iterations of the named loop.
@@ -58,8 +58,8 @@ namespace
             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 
-    double g_InternalNs = 0;
-    double g_EmptyNs = 0;
+    double gInternalNs = 0;
+    double gEmptyNs = 0;
 
     void BM_InternalCallTwoInts(benchmark::State& state)
     {
@@ -78,7 +78,7 @@ namespace
             state.SkipWithError("scripting runtime or fixture assemblies unavailable");
             return;
         }
-        ScriptingInvocation invocation(g_Manager->GetMethodCache().GetMethod("Fixtures", "Calls", "Empty"));
+        ScriptingInvocation invocation(gManager->GetMethodCache().GetMethod("Fixtures", "Calls", "Empty"));
         for (auto _ : state)
             benchmark::DoNotOptimize(invocation.Invoke());
         state.counters["ns_per_call"] = benchmark::Counter((double)state.iterations(),
@@ -99,9 +99,9 @@ namespace
                     continue;
                 const double ns = counter->second.value * 1e9;
                 if (run.benchmark_name().find("InternalCallTwoInts") != std::string::npos)
-                    g_InternalNs = ns;
+                    gInternalNs = ns;
                 if (run.benchmark_name().find("EmptyManagedCall") != std::string::npos)
-                    g_EmptyNs = ns;
+                    gEmptyNs = ns;
             }
         }
     };
@@ -116,10 +116,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (g_InternalNs > 0 && g_EmptyNs > 0)
+    if (gInternalNs > 0 && gEmptyNs > 0)
         std::printf("internal call (two ints): %.2f ns per iteration; empty managed call: %.2f ns; "
                     "internal call costs %.2f ns more (%.2fx)\n",
-            g_InternalNs, g_EmptyNs, g_InternalNs - g_EmptyNs, g_InternalNs / g_EmptyNs);
+            gInternalNs, gEmptyNs, gInternalNs - gEmptyNs, gInternalNs / gEmptyNs);
     benchmark::Shutdown();
     return 0;
 }

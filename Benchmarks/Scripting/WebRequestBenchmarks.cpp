@@ -31,33 +31,33 @@ namespace
 {
     const std::size_t kBodySize = 1u << 20;
 
-    double g_Clock = 10.0;
-    double ReadClock() { return g_Clock; }
+    double gClock = 10.0;
+    double ReadClock() { return gClock; }
 
-    MonoImage* g_Scripts = nullptr;
-    MonoClass* g_Fetcher = nullptr;
+    MonoImage* gScripts = nullptr;
+    MonoClass* gFetcher = nullptr;
 
     bool Start()
     {
-        if (g_Scripts != nullptr)
+        if (gScripts != nullptr)
             return true;
-        g_Scripts = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
-        if (g_Scripts == nullptr)
+        gScripts = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
+        if (gScripts == nullptr)
             return false;
-        g_Fetcher = mono_class_from_name(g_Scripts, "EngineBenchmarks", "WebFetcher");
+        gFetcher = mono_class_from_name(gScripts, "EngineBenchmarks", "WebFetcher");
         ManagedBenchmark::MakeFrameManagers(&ReadClock);
-        return g_Fetcher != nullptr;
+        return gFetcher != nullptr;
     }
 
     void Frame()
     {
-        g_Clock += 1.0 / 60.0;
+        gClock += 1.0 / 60.0;
         PlayerLoop();
     }
 
     int CallStatic(const char* name, void** arguments, int count)
     {
-        MonoMethod* method = mono_class_get_method_from_name(g_Fetcher, name, count);
+        MonoMethod* method = mono_class_get_method_from_name(gFetcher, name, count);
         MonoObject* result = nullptr;
         if (method == nullptr || !ManagedBenchmark::Invoke(method, arguments, &result))
             return -3;
@@ -106,7 +106,7 @@ namespace
         const std::string url = server.Url("/megabyte");
 
         GameObject* holder = NewGameObjectWithTransform("Fetcher");
-        MonoClass* klass = g_Fetcher;
+        MonoClass* klass = gFetcher;
         MonoBehaviour* fetcher = static_cast<MonoBehaviour*>(
             AddComponentInternal(*holder, ClassID(MonoBehaviour), CreateMonoScriptForClass(klass)));
         for (int i = 0; i < 3; ++i)

@@ -7,7 +7,7 @@
 #include "External/tintcraft/Library/Pass.h"
 #include "External/tintcraft/Library/Program.h"
 #include "External/tintcraft/Library/TintcraftParse.h"
-#include "Benchmarks/Common/HeadlessDevice.h"
+#include "Benchmarks/Common/HeadlessES20Device.h"
 #include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -249,16 +249,16 @@ void BM_SelectVariant(benchmark::State& state)
     Tintcraft::Program program(16);
     for (int i = 0; i < 16; ++i)
         program.AddSubProgram(new Tintcraft::SubProgram(new BenchGpuProgram()), 1u << i, 0);
-    const ShaderKeywordSet saved = g_ShaderKeywords;
+    const ShaderKeywordSet saved = gShaderKeywords;
     const bool changing = state.range(0) != 0;
     std::uint32_t n = 0;
     for (auto _ : state)
     {
         if (changing)
-            g_ShaderKeywords.words[0] = 1u << (++n & 15);
+            gShaderKeywords.words[0] = 1u << (++n & 15);
         benchmark::DoNotOptimize(program.SelectVariant());
     }
-    g_ShaderKeywords = saved;
+    gShaderKeywords = saved;
 }
 BENCHMARK(BM_SelectVariant)->Arg(0)->Arg(1);
 } // namespace

@@ -2,7 +2,7 @@
 // full mip chains (each uploaded to the ES 2.0 device of a headless context): time per call, and
 // per output. The records are made outside the timing.
 
-#include "Benchmarks/Common/HeadlessDevice.h"
+#include "Benchmarks/Common/HeadlessES20Device.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Substance/ProceduralTexture.h"

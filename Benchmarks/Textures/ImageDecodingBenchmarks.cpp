@@ -3,7 +3,7 @@
 // a plain buffer (libpng's simplified reader into RGBA, libjpeg's scanlines into RGB): the ratio
 // is what the engine's path costs over the bare decoder.
 
-#include "Benchmarks/Common/HeadlessDevice.h"
+#include "Benchmarks/Common/HeadlessES20Device.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture2D.h"

@@ -10,9 +10,9 @@ namespace FMOD
 {
 namespace
 {
-std::atomic<bool> g_DeviceOutput{false};
-std::mutex g_WavOutputMutex;
-std::string g_WavOutput;
+std::atomic<bool> gDeviceOutput{false};
+std::mutex gWavOutputMutex;
+std::string gWavOutput;
 // The device asks for this many frames at a time; the ring primes with two of them.
 const int kDeviceFrames = 512;
 const std::size_t kRingFrames = 8192;
@@ -34,19 +34,19 @@ void InheritingMutex::lock() { pthread_mutex_lock(&m_Mutex); }
 bool InheritingMutex::try_lock() { return pthread_mutex_trylock(&m_Mutex) == 0; }
 void InheritingMutex::unlock() { pthread_mutex_unlock(&m_Mutex); }
 
-void SetAudioDeviceOutput(bool on) { g_DeviceOutput = on; }
-bool IsAudioDeviceOutputOn() { return g_DeviceOutput; }
+void SetAudioDeviceOutput(bool on) { gDeviceOutput = on; }
+bool IsAudioDeviceOutputOn() { return gDeviceOutput; }
 
 void SetAudioWavOutput(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(g_WavOutputMutex);
-    g_WavOutput = path;
+    std::lock_guard<std::mutex> lock(gWavOutputMutex);
+    gWavOutput = path;
 }
 
 std::string AudioWavOutput()
 {
-    std::lock_guard<std::mutex> lock(g_WavOutputMutex);
-    return g_WavOutput;
+    std::lock_guard<std::mutex> lock(gWavOutputMutex);
+    return gWavOutput;
 }
 
 SampleRing::SampleRing(std::size_t capacity, std::size_t prime, int channels)

@@ -29,8 +29,8 @@ const float kSpeedOfSound = 340.0f;
 const float kMinDoppler = 0.1f;
 const float kMaxDoppler = 10.0f;
 
-FMOD_MEMORY_ALLOCCALLBACK g_Allocate = nullptr;
-FMOD_MEMORY_FREECALLBACK g_Free = nullptr;
+FMOD_MEMORY_ALLOCCALLBACK gAllocate = nullptr;
+FMOD_MEMORY_FREECALLBACK gFree = nullptr;
 
 float Dot(const FMOD_VECTOR& a, const FMOD_VECTOR& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 FMOD_VECTOR Sub(const FMOD_VECTOR& a, const FMOD_VECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -61,8 +61,8 @@ void PutLE32(unsigned char* p, std::uint32_t v)
 
 void* LayerAllocate(std::size_t size)
 {
-    if (g_Allocate != nullptr)
-        return g_Allocate(static_cast<unsigned int>(size), FMOD_MEMORY_ALL, "");
+    if (gAllocate != nullptr)
+        return gAllocate(static_cast<unsigned int>(size), FMOD_MEMORY_ALL, "");
     return std::malloc(size);
 }
 
@@ -70,8 +70,8 @@ void LayerFree(void* pointer)
 {
     if (pointer == nullptr)
         return;
-    if (g_Free != nullptr)
-        g_Free(pointer, FMOD_MEMORY_ALL, "");
+    if (gFree != nullptr)
+        gFree(pointer, FMOD_MEMORY_ALL, "");
     else
         std::free(pointer);
 }
@@ -85,8 +85,8 @@ FMOD_RESULT Memory_Initialize(void* poolMemory, int poolLength, FMOD_MEMORY_ALLO
     (void)typeFlags;
     if ((allocate == nullptr) != (release == nullptr))
         return FMOD_ERR_INVALID_PARAM;
-    g_Allocate = allocate;
-    g_Free = release;
+    gAllocate = allocate;
+    gFree = release;
     return FMOD_OK;
 }
 

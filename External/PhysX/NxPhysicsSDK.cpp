@@ -9,12 +9,12 @@
 
 namespace
 {
-    NxPhysicsSDK* g_SDK = nullptr;
-    NxFoundationSDK g_Foundation;
-    bool g_SDKStartFails = false;
-    bool g_CookingStartFails = false;
-    bool g_CookingInitialized = false;
-    NxUserOutputStream* g_CookingStream = nullptr;
+    NxPhysicsSDK* gSDK = nullptr;
+    NxFoundationSDK gFoundation;
+    bool gSDKStartFails = false;
+    bool gCookingStartFails = false;
+    bool gCookingInitialized = false;
+    NxUserOutputStream* gCookingStream = nullptr;
 
     // Used when the engine hands no allocator.
     class MallocAllocator : public NxUserAllocator
@@ -25,7 +25,7 @@ namespace
         void* realloc(void* memory, std::size_t size) override { return std::realloc(memory, size); }
         void free(void* memory) override { std::free(memory); }
     };
-    MallocAllocator g_MallocAllocator;
+    MallocAllocator gMallocAllocator;
 
     // The kit's defaults for the parameters the engine reads back.
     void SetDefaultParameters(NxReal* p)
@@ -46,31 +46,31 @@ namespace
 
 void NxSetStartFailureForTesting(bool sdkFails, bool cookingFails)
 {
-    g_SDKStartFails = sdkFails;
-    g_CookingStartFails = cookingFails;
+    gSDKStartFails = sdkFails;
+    gCookingStartFails = cookingFails;
 }
 
 NxPhysicsSDK* NxCreatePhysicsSDK(NxU32 sdkVersion, NxUserAllocator* allocator, NxUserOutputStream* outputStream,
     const NxPhysicsSDKDesc& desc, NxSDKCreateError* errorCode)
 {
     NxSDKCreateError error = NXCE_NO_ERROR;
-    if (g_SDKStartFails)
+    if (gSDKStartFails)
         error = NXCE_PHYSX_NOT_FOUND;
     else if (sdkVersion != NX_PHYSICS_SDK_VERSION)
         error = NXCE_WRONG_VERSION;
     else if (!desc.isValid())
         error = NXCE_DESCRIPTOR_INVALID;
-    else if (g_SDK != nullptr)
+    else if (gSDK != nullptr)
         error = NXCE_IN_USE_ERROR;
     if (errorCode != nullptr)
         *errorCode = error;
     if (error != NXCE_NO_ERROR)
         return nullptr;
 
-    g_Foundation.m_Allocator = allocator != nullptr ? allocator : &g_MallocAllocator;
-    g_Foundation.m_Stream = outputStream;
-    g_Foundation.m_References = 1;
-    void* memory = g_Foundation.m_Allocator->malloc(sizeof(NxPhysicsSDK));
+    gFoundation.m_Allocator = allocator != nullptr ? allocator : &gMallocAllocator;
+    gFoundation.m_Stream = outputStream;
+    gFoundation.m_References = 1;
+    void* memory = gFoundation.m_Allocator->malloc(sizeof(NxPhysicsSDK));
     if (memory == nullptr)
     {
         if (errorCode != nullptr)
@@ -78,14 +78,14 @@ NxPhysicsSDK* NxCreatePhysicsSDK(NxU32 sdkVersion, NxUserAllocator* allocator, N
         return nullptr;
     }
     NxPhysicsSDK* sdk = new (memory) NxPhysicsSDK();
-    sdk->m_Foundation = &g_Foundation;
+    sdk->m_Foundation = &gFoundation;
     SetDefaultParameters(sdk->m_Parameters);
     NxInstallBulletCallbacks();
-    g_SDK = sdk;
+    gSDK = sdk;
     return sdk;
 }
 
-NxPhysicsSDK* NxGetPhysicsSDK() { return g_SDK; }
+NxPhysicsSDK* NxGetPhysicsSDK() { return gSDK; }
 
 void NxFoundationSDK::release()
 {
@@ -98,8 +98,8 @@ void NxPhysicsSDK::release()
     while (!m_Scenes.empty())
         releaseScene(*m_Scenes.back());
     NxUserAllocator& allocator = getAllocator();
-    if (g_SDK == this)
-        g_SDK = nullptr;
+    if (gSDK == this)
+        gSDK = nullptr;
     this->~NxPhysicsSDK();
     allocator.free(this);
 }
@@ -256,21 +256,21 @@ void NxPhysicsSDK::releaseCCDSkeleton(NxCCDSkeleton& skeleton)
 
 bool NxInitCooking(NxUserAllocator*, NxUserOutputStream* outputStream)
 {
-    if (g_CookingStartFails)
+    if (gCookingStartFails)
         return false;
-    g_CookingInitialized = true;
-    g_CookingStream = outputStream;
+    gCookingInitialized = true;
+    gCookingStream = outputStream;
     return true;
 }
 
 void NxCloseCooking()
 {
-    g_CookingInitialized = false;
-    g_CookingStream = nullptr;
+    gCookingInitialized = false;
+    gCookingStream = nullptr;
 }
 
-NxUserOutputStream* NxGetCookingOutputStream() { return g_CookingStream; }
-bool NxIsCookingInitialized() { return g_CookingInitialized; }
+NxUserOutputStream* NxGetCookingOutputStream() { return gCookingStream; }
+bool NxIsCookingInitialized() { return gCookingInitialized; }
 
 NxControllerManager* NxCreateControllerManager(NxUserAllocator* allocator)
 {

@@ -17,9 +17,9 @@ namespace ServicePlugins
 {
     namespace
     {
-        std::atomic<bool> g_JournalEnabled{true};
-        std::vector<std::string> g_Journal;
-        State g_State;
+        std::atomic<bool> gJournalEnabled{true};
+        std::vector<std::string> gJournal;
+        State gState;
 
         // With ORVEL_SERVICE_JOURNAL naming a file, every journal line is also appended to it as
         // it is written (a player run's record, readable after the player has gone). Under the
@@ -189,12 +189,12 @@ namespace ServicePlugins
         return mutex;
     }
 
-    State& GetState() { return g_State; }
+    State& GetState() { return gState; }
 
     State Snapshot()
     {
         std::lock_guard<std::mutex> lock(StateMutex());
-        return g_State;
+        return gState;
     }
 
     void Record(const char* name, std::initializer_list<Argument> arguments)
@@ -202,7 +202,7 @@ namespace ServicePlugins
         // Every entry point records its call first: the state file is in place before any answer.
         static std::once_flag stateFileRead;
         std::call_once(stateFileRead, &LoadScriptedStateOfEnvironment);
-        if (!g_JournalEnabled.load(std::memory_order_relaxed))
+        if (!gJournalEnabled.load(std::memory_order_relaxed))
             return;
         std::string line = name;
         line += '(';
@@ -219,9 +219,9 @@ namespace ServicePlugins
         WriteToJournalFile(line);
         // A player runs for hours with the journal on: only the newest lines are kept, the
         // oldest half going at once so that the trim is rare.
-        if (g_Journal.size() >= kJournalLimit)
-            g_Journal.erase(g_Journal.begin(), g_Journal.begin() + std::ptrdiff_t(kJournalLimit / 2));
-        g_Journal.push_back(std::move(line));
+        if (gJournal.size() >= kJournalLimit)
+            gJournal.erase(gJournal.begin(), gJournal.begin() + std::ptrdiff_t(kJournalLimit / 2));
+        gJournal.push_back(std::move(line));
     }
 
     void Answer(const char* objectName, const char* methodName, const std::string& text)
@@ -277,41 +277,41 @@ namespace ServicePlugins
         bool interstitialShown;
         {
             std::lock_guard<std::mutex> lock(StateMutex());
-            interstitialShown = g_State.interstitialShown;
-            g_State = State();
-            g_Journal.clear();
+            interstitialShown = gState.interstitialShown;
+            gState = State();
+            gJournal.clear();
         }
         // A shown interstitial paused the engine; nothing could dismiss it after the reset.
         if (interstitialShown)
             ResumeEngineAfterInterstitial();
     }
 
-    void SetJournalEnabled(bool enabled) { g_JournalEnabled.store(enabled); }
+    void SetJournalEnabled(bool enabled) { gJournalEnabled.store(enabled); }
 
     std::vector<std::string> GetJournal()
     {
         std::lock_guard<std::mutex> lock(StateMutex());
-        return g_Journal;
+        return gJournal;
     }
 
     void ClearJournal()
     {
         std::lock_guard<std::mutex> lock(StateMutex());
-        g_Journal.clear();
+        gJournal.clear();
     }
 
     void ScriptAuthenticatedGameService(const std::string& alias, const std::string& playerId)
     {
         std::lock_guard<std::mutex> lock(StateMutex());
-        g_State.gameServiceAuthenticated = true;
-        g_State.alias = alias;
-        g_State.playerId = playerId;
+        gState.gameServiceAuthenticated = true;
+        gState.alias = alias;
+        gState.playerId = playerId;
     }
 
     void AddLeaderboard(const std::string& title, const std::string& identifier)
     {
         std::lock_guard<std::mutex> lock(StateMutex());
-        g_State.leaderboards.emplace_back(title, identifier);
+        gState.leaderboards.emplace_back(title, identifier);
     }
 
     void AddAchievement(const std::string& identifier, const std::string& title, float percentComplete)
@@ -322,50 +322,50 @@ namespace ServicePlugins
         achievement.title = title;
         achievement.percentComplete = percentComplete;
         achievement.lastReportedDate = SecondsSince1970();
-        g_State.achievements.push_back(achievement);
+        gState.achievements.push_back(achievement);
     }
 
     void ScriptCachedInterstitial(bool cached)
     {
         std::lock_guard<std::mutex> lock(StateMutex());
-        g_State.interstitialCached = cached;
+        gState.interstitialCached = cached;
     }
 
     void ScriptSocialSession(const std::string& accessToken, const std::string& permissionsJson)
     {
         std::lock_guard<std::mutex> lock(StateMutex());
-        g_State.socialLoggedIn = true;
-        g_State.accessToken = accessToken;
-        g_State.permissionsJson = permissionsJson;
+        gState.socialLoggedIn = true;
+        gState.accessToken = accessToken;
+        gState.permissionsJson = permissionsJson;
     }
 
     void ScriptSocialLogin(const std::string& accessToken, const std::string& permissionsJson)
     {
         std::lock_guard<std::mutex> lock(StateMutex());
-        g_State.socialLoggedIn = false;
-        g_State.socialLoginOpens = true;
-        g_State.loginAccessToken = accessToken;
-        g_State.loginPermissionsJson = permissionsJson;
+        gState.socialLoggedIn = false;
+        gState.socialLoginOpens = true;
+        gState.loginAccessToken = accessToken;
+        gState.loginPermissionsJson = permissionsJson;
     }
 
     void ScriptSocialReauthorization(bool grants)
     {
         std::lock_guard<std::mutex> lock(StateMutex());
-        g_State.reauthorizationGrants = grants;
+        gState.reauthorizationGrants = grants;
     }
 
     void ScriptPushToken(const std::string& token)
     {
         std::lock_guard<std::mutex> lock(StateMutex());
-        g_State.hasPushToken = true;
-        g_State.pushToken = token;
+        gState.hasPushToken = true;
+        gState.pushToken = token;
     }
 
     void ScriptInstallationId(bool generated)
     {
         std::lock_guard<std::mutex> lock(StateMutex());
-        g_State.installationIdGenerated = generated;
-        g_State.installationId.clear();
+        gState.installationIdGenerated = generated;
+        gState.installationId.clear();
         if (!generated)
             return;
         // A version-4 UUID, as the plug-in keeps in its pasteboard.
@@ -380,7 +380,7 @@ namespace ServicePlugins
         std::snprintf(text, sizeof(text), "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
             bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9],
             bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
-        g_State.installationId = text;
+        gState.installationId = text;
     }
 
     void InjectMessage(const char* objectName, const char* methodName, const char* text)

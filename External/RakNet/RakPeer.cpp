@@ -34,8 +34,8 @@ namespace
     const unsigned kKeepAliveMS = 1000;
     const unsigned kMaxEarlyMessages = 1024;
 
-    std::mutex g_DefaultBindMutex;
-    std::string g_DefaultBindAddress;
+    std::mutex gDefaultBindMutex;
+    std::string gDefaultBindAddress;
 
     void PutU32(std::string& out, std::uint32_t v)
     {
@@ -68,8 +68,8 @@ namespace
 
 void RakPeer::SetDefaultBindAddress(const char* address)
 {
-    std::lock_guard<std::mutex> lock(g_DefaultBindMutex);
-    g_DefaultBindAddress = address ? address : "";
+    std::lock_guard<std::mutex> lock(gDefaultBindMutex);
+    gDefaultBindAddress = address ? address : "";
 }
 
 RakPeer::RakPeer() { m_Bound = SystemAddress(0, 0); }
@@ -92,8 +92,8 @@ bool RakPeer::Startup(unsigned short maxConnections, int threadSleepTimer, const
     std::string host = socketDescriptors[0].hostAddress;
     if (host.empty())
     {
-        std::lock_guard<std::mutex> lock(g_DefaultBindMutex);
-        host = g_DefaultBindAddress;
+        std::lock_guard<std::mutex> lock(gDefaultBindMutex);
+        host = gDefaultBindAddress;
     }
     bindAddress.sin_addr.s_addr = htonl(INADDR_ANY);
     if (!host.empty() && inet_pton(AF_INET, host.c_str(), &bindAddress.sin_addr) != 1)

@@ -6,10 +6,10 @@
 
 namespace
 {
-void (*g_RefreshHook)() = nullptr;
+void (*gRefreshHook)() = nullptr;
 }
 
-void CADisplayLink::setRefreshHook(void (*hook)()) { g_RefreshHook = hook; }
+void CADisplayLink::setRefreshHook(void (*hook)()) { gRefreshHook = hook; }
 
 CADisplayLink::CADisplayLink(std::function<void()> action) : m_Action(std::move(action)) {}
 
@@ -46,8 +46,8 @@ void CADisplayLink::OnRefresh()
     if (refresh < m_NextRefresh)
         return;
     m_NextRefresh = refresh + m_FrameInterval;
-    if (g_RefreshHook)
-        g_RefreshHook();
+    if (gRefreshHook)
+        gRefreshHook();
     if (m_Paused)
         return;
     m_Timestamp = m_Origin + static_cast<double>(refresh) * kRefreshPeriod;

@@ -146,7 +146,7 @@ struct WindowState
     double lastTiltTime = -1;
     std::map<SDL_JoystickID, Pad> pads;
 };
-WindowState g_Window;
+WindowState gWindow;
 
 UIView* FindGLView(UIView* view)
 {
@@ -179,30 +179,30 @@ bool CreateWindowSurface()
     UIScreen* screen = UIScreen::mainScreen();
     const CGRect bounds = screen ? screen->bounds() : CGRect();
     const float pixels = screen ? screen->scale() : 1.0f;
-    g_Window.screenWidth = static_cast<int>(std::lround(bounds.size.width * pixels));
-    g_Window.screenHeight = static_cast<int>(std::lround(bounds.size.height * pixels));
+    gWindow.screenWidth = static_cast<int>(std::lround(bounds.size.width * pixels));
+    gWindow.screenHeight = static_cast<int>(std::lround(bounds.size.height * pixels));
     SDL_Rect usable{};
     const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
-    const DesktopRect size = DesktopWindow::windowSizeFor(g_Window.screenWidth, g_Window.screenHeight,
-        g_Window.settings.scale, known ? usable.w : 0, known ? usable.h : 0);
+    const DesktopRect size = DesktopWindow::windowSizeFor(gWindow.screenWidth, gWindow.screenHeight,
+        gWindow.settings.scale, known ? usable.w : 0, known ? usable.h : 0);
     if (size.width <= 0)
     {
         NSLog("DesktopWindow: the main screen has no size to show");
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    g_Window.wayland = driver && std::string(driver) == "wayland";
+    gWindow.wayland = driver && std::string(driver) == "wayland";
     // On Wayland the window system makes the EGL window only for GL windows.
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | (g_Window.wayland ? SDL_WINDOW_OPENGL : 0);
-    g_Window.window = SDL_CreateWindow("Orvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
-    if (g_Window.window == nullptr)
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (gWindow.wayland ? SDL_WINDOW_OPENGL : 0);
+    gWindow.window = SDL_CreateWindow("Orvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
+    if (gWindow.window == nullptr)
     {
         NSLog("DesktopWindow: cannot make the window: %s", SDL_GetError());
         return false;
     }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(g_Window.window, &info))
+    if (!SDL_GetWindowWMInfo(gWindow.window, &info))
     {
         NSLog("DesktopWindow: the window system tells nothing of the window: %s", SDL_GetError());
         return false;
@@ -214,7 +214,7 @@ bool CreateWindowSurface()
     EGLint visual = 0;
     if (info.subsystem == SDL_SYSWM_X11)
     {
-        g_Window.display = getPlatformDisplay(EGL_PLATFORM_X11_KHR, info.info.x11.display, nullptr);
+        gWindow.display = getPlatformDisplay(EGL_PLATFORM_X11_KHR, info.info.x11.display, nullptr);
         XWindowAttributes attributes;
         if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
             visual = static_cast<EGLint>(XVisualIDFromVisual(attributes.visual));
@@ -223,30 +223,30 @@ bool CreateWindowSurface()
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
     else if (info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.egl_window != nullptr)
     {
-        g_Window.display = getPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, info.info.wl.display, nullptr);
+        gWindow.display = getPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, info.info.wl.display, nullptr);
         nativeWindow = info.info.wl.egl_window;
     }
 #endif
     EGLint major = 0, minor = 0;
-    if (g_Window.display == EGL_NO_DISPLAY || !eglInitialize(g_Window.display, &major, &minor))
+    if (gWindow.display == EGL_NO_DISPLAY || !eglInitialize(gWindow.display, &major, &minor))
     {
         NSLog("DesktopWindow: no EGL display for the window");
-        g_Window.display = EGL_NO_DISPLAY;
+        gWindow.display = EGL_NO_DISPLAY;
         return false;
     }
     const EGLint wanted[] = { EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_RED_SIZE, 8,
         EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE };
     EGLConfig configs[64];
     EGLint count = 0;
-    eglChooseConfig(g_Window.display, wanted, configs, 64, &count);
-    for (EGLint i = 0; i < count && g_Window.config == nullptr; ++i)
+    eglChooseConfig(gWindow.display, wanted, configs, 64, &count);
+    for (EGLint i = 0; i < count && gWindow.config == nullptr; ++i)
     {
         EGLint id = 0;
-        eglGetConfigAttrib(g_Window.display, configs[i], EGL_NATIVE_VISUAL_ID, &id);
+        eglGetConfigAttrib(gWindow.display, configs[i], EGL_NATIVE_VISUAL_ID, &id);
         if (visual == 0 || id == visual)
-            g_Window.config = configs[i];
+            gWindow.config = configs[i];
     }
-    if (g_Window.config == nullptr)
+    if (gWindow.config == nullptr)
     {
         NSLog("DesktopWindow: no EGL configuration draws to the window");
         return false;
@@ -254,9 +254,9 @@ bool CreateWindowSurface()
     auto createPlatformWindowSurface = reinterpret_cast<PFNEGLCREATEPLATFORMWINDOWSURFACEEXTPROC>(
         eglGetProcAddress("eglCreatePlatformWindowSurfaceEXT"));
     if (createPlatformWindowSurface != nullptr)
-        g_Window.surface = createPlatformWindowSurface(g_Window.display, g_Window.config,
+        gWindow.surface = createPlatformWindowSurface(gWindow.display, gWindow.config,
             info.subsystem == SDL_SYSWM_X11 ? static_cast<void*>(&info.info.x11.window) : nativeWindow, nullptr);
-    if (g_Window.surface == EGL_NO_SURFACE)
+    if (gWindow.surface == EGL_NO_SURFACE)
     {
         NSLog("DesktopWindow: no EGL surface for the window (0x%04X)", eglGetError());
         return false;
@@ -266,35 +266,35 @@ bool CreateWindowSurface()
 
 void* WindowDisplay()
 {
-    if (g_Window.display != EGL_NO_DISPLAY)
-        return g_Window.display;
+    if (gWindow.display != EGL_NO_DISPLAY)
+        return gWindow.display;
     if (!CreateWindowSurface())
     {
         // Without the window's display no context can be made: the engine's start fails and says so.
         NSLog("DesktopWindow: the window cannot show the screen");
         return EGL_NO_DISPLAY;
     }
-    return g_Window.display;
+    return gWindow.display;
 }
 
 // The presenting context: one of its own in the engine contexts' share group, so it reads the
 // layer's renderbuffer without touching the engine context's state, whatever API that one has.
 bool EnsurePresentContext(EGLContext engineContext)
 {
-    if (g_Window.presentContext != EGL_NO_CONTEXT)
+    if (gWindow.presentContext != EGL_NO_CONTEXT)
         return true;
     const EGLint attributes[] = { EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE };
-    g_Window.presentContext = eglCreateContext(g_Window.display, g_Window.config, engineContext, attributes);
-    if (g_Window.presentContext == EGL_NO_CONTEXT)
+    gWindow.presentContext = eglCreateContext(gWindow.display, gWindow.config, engineContext, attributes);
+    if (gWindow.presentContext == EGL_NO_CONTEXT)
     {
         NSLog("DesktopWindow: no presenting context (0x%04X); frames are not shown", eglGetError());
         return false;
     }
-    if (!eglMakeCurrent(g_Window.display, g_Window.surface, g_Window.surface, g_Window.presentContext))
+    if (!eglMakeCurrent(gWindow.display, gWindow.surface, gWindow.surface, gWindow.presentContext))
         return false;
     // One swap per refresh.
-    eglSwapInterval(g_Window.display, 1);
-    glGenFramebuffers(1, &g_Window.readFramebuffer);
+    eglSwapInterval(gWindow.display, 1);
+    glGenFramebuffers(1, &gWindow.readFramebuffer);
     return true;
 }
 
@@ -302,21 +302,21 @@ bool EnsurePresentContext(EGLContext engineContext)
 void PresentToWindow(const CAEAGLLayer& layer)
 {
     UIView* shown = ShownView();
-    if (shown == nullptr || shown->layer() != &layer || g_Window.surface == EGL_NO_SURFACE)
+    if (shown == nullptr || shown->layer() != &layer || gWindow.surface == EGL_NO_SURFACE)
         return;
     const EGLContext engine = eglGetCurrentContext();
-    if (g_Window.presentContext == EGL_NO_CONTEXT && !EnsurePresentContext(engine))
+    if (gWindow.presentContext == EGL_NO_CONTEXT && !EnsurePresentContext(engine))
         return;
     const auto start = std::chrono::steady_clock::now();
-    if (!eglMakeCurrent(g_Window.display, g_Window.surface, g_Window.surface, g_Window.presentContext))
+    if (!eglMakeCurrent(gWindow.display, gWindow.surface, gWindow.surface, gWindow.presentContext))
         return;
     // Attached at every present: a rebuilt surface may give the layer a new renderbuffer.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_Window.readFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gWindow.readFramebuffer);
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer.storageRenderbuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     EGLint width = 0, height = 0;
-    eglQuerySurface(g_Window.display, g_Window.surface, EGL_WIDTH, &width);
-    eglQuerySurface(g_Window.display, g_Window.surface, EGL_HEIGHT, &height);
+    eglQuerySurface(gWindow.display, gWindow.surface, EGL_WIDTH, &width);
+    eglQuerySurface(gWindow.display, gWindow.surface, EGL_HEIGHT, &height);
     const DesktopRect content = DesktopWindow::fitRect(layer.storageWidth(), layer.storageHeight(), width, height);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
@@ -328,10 +328,10 @@ void PresentToWindow(const CAEAGLLayer& layer)
             content.y + content.height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    if (eglSwapBuffers(g_Window.display, g_Window.surface))
-        ++g_Window.shown;
-    eglMakeCurrent(g_Window.display, EGL_NO_SURFACE, EGL_NO_SURFACE, engine);
-    g_Window.showing += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (eglSwapBuffers(gWindow.display, gWindow.surface))
+        ++gWindow.shown;
+    eglMakeCurrent(gWindow.display, EGL_NO_SURFACE, EGL_NO_SURFACE, engine);
+    gWindow.showing += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 const EAGLWindowBackEnd kBackEnd = { &WindowDisplay };
@@ -353,15 +353,15 @@ void AttachShownLayer()
 
 void UpdateActivity()
 {
-    const bool active = g_Window.focused && g_Window.visible;
-    if (active == g_Window.active)
+    const bool active = gWindow.focused && gWindow.visible;
+    if (active == gWindow.active)
         return;
-    g_Window.active = active;
+    gWindow.active = active;
     UIApplicationDelegate* delegate = Delegate();
     if (!active)
     {
         // Keys held when the window went away are never released to it.
-        g_Window.tilt.releaseAll();
+        gWindow.tilt.releaseAll();
         if (delegate)
             delegate->applicationWillResignActive(UIApplication::sharedApplication());
     }
@@ -374,8 +374,8 @@ void UpdateActivity()
 bool ViewPoint(int windowX, int windowY, UIView* view, CGPoint& point, bool clamp)
 {
     int width = 0, height = 0;
-    SDL_GetWindowSize(g_Window.window, &width, &height);
-    const DesktopRect content = DesktopWindow::fitRect(g_Window.screenWidth, g_Window.screenHeight, width, height);
+    SDL_GetWindowSize(gWindow.window, &width, &height);
+    const DesktopRect content = DesktopWindow::fitRect(gWindow.screenWidth, gWindow.screenHeight, width, height);
     if (clamp && content.width > 0)
     {
         windowX = std::clamp(windowX, content.x, content.x + content.width - 1);
@@ -389,8 +389,8 @@ void PlayFinger(const std::string& finger, UITouchPhase phase, int windowX, int 
     UIView* view = ShownView();
     if (view == nullptr)
         return;
-    const bool down = g_Window.touches.isDown(finger);
-    if (phase == UITouchPhaseBegan && (down || g_Window.touches.downCount() >= kMaxFingers))
+    const bool down = gWindow.touches.isDown(finger);
+    if (phase == UITouchPhaseBegan && (down || gWindow.touches.downCount() >= kMaxFingers))
         return;
     if (phase != UITouchPhaseBegan && !down)
         return;
@@ -399,9 +399,9 @@ void PlayFinger(const std::string& finger, UITouchPhase phase, int windowX, int 
     if (!ViewPoint(windowX, windowY, view, point, phase != UITouchPhaseBegan))
         return;
     const double now = NSRunLoop::mainRunLoop().now();
-    UITouch* touch = g_Window.touches.play(finger, phase, point, 1, now, view);
+    UITouch* touch = gWindow.touches.play(finger, phase, point, 1, now, view);
     if (touch != nullptr)
-        g_Window.touches.send(view, UITouchPlayer::methodOf(phase), UITouchSet{ touch }, now);
+        gWindow.touches.send(view, UITouchPlayer::methodOf(phase), UITouchSet{ touch }, now);
 }
 
 // --- Tilt samples -------------------------------------------------------------------------------
@@ -411,28 +411,28 @@ void ScheduleTiltTimer(double interval);
 void SampleTilt()
 {
     const double interval = CMMotionManager::activeAccelerometerInterval();
-    if (interval != g_Window.tiltInterval)
+    if (interval != gWindow.tiltInterval)
     {
         ScheduleTiltTimer(interval);
         return;
     }
     const double now = NSRunLoop::mainRunLoop().now();
-    const double elapsed = g_Window.lastTiltTime < 0 ? interval : now - g_Window.lastTiltTime;
-    g_Window.lastTiltTime = now;
+    const double elapsed = gWindow.lastTiltTime < 0 ? interval : now - gWindow.lastTiltTime;
+    gWindow.lastTiltTime = now;
     if (interval <= 0)
         return;
-    g_Window.tilt.step(elapsed);
-    CMMotionManager::deliverAccelerometerSample(g_Window.tilt.x(), g_Window.tilt.y(), g_Window.tilt.z(), now);
+    gWindow.tilt.step(elapsed);
+    CMMotionManager::deliverAccelerometerSample(gWindow.tilt.x(), gWindow.tilt.y(), gWindow.tilt.z(), now);
 }
 
 // While no manager samples, the timer looks again every tenth of a second.
 void ScheduleTiltTimer(double interval)
 {
-    if (g_Window.tiltTimer)
-        g_Window.tiltTimer->invalidate();
-    g_Window.tiltInterval = interval;
-    g_Window.lastTiltTime = -1;
-    g_Window.tiltTimer = NSRunLoop::mainRunLoop().scheduleTimer(interval > 0 ? interval : 0.1, true,
+    if (gWindow.tiltTimer)
+        gWindow.tiltTimer->invalidate();
+    gWindow.tiltInterval = interval;
+    gWindow.lastTiltTime = -1;
+    gWindow.tiltTimer = NSRunLoop::mainRunLoop().scheduleTimer(interval > 0 ? interval : 0.1, true,
         [](NSTimer&) { SampleTilt(); }, { NSRunLoopCommonModes });
 }
 
@@ -464,7 +464,7 @@ void OnKey(const SDL_KeyboardEvent& key, bool down)
     }
     DesktopTilt::Direction direction;
     if (TiltKey(key.keysym.sym, direction))
-        g_Window.tilt.setKey(direction, down);
+        gWindow.tilt.setKey(direction, down);
 }
 
 void OnPadAdded(int index)
@@ -473,31 +473,31 @@ void OnPadAdded(int index)
     if (device == nullptr)
         return;
     const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(device));
-    if (g_Window.pads.count(id))
+    if (gWindow.pads.count(id))
     {
         SDL_GameControllerClose(device);
         return;
     }
     // Null when four are connected or the system has no controller kit: the pad then only tilts.
-    g_Window.pads[id] = Pad{ device, GCController::connect(true) };
+    gWindow.pads[id] = Pad{ device, GCController::connect(true) };
 }
 
 void OnPadRemoved(SDL_JoystickID id)
 {
-    auto found = g_Window.pads.find(id);
-    if (found == g_Window.pads.end())
+    auto found = gWindow.pads.find(id);
+    if (found == gWindow.pads.end())
         return;
     if (found->second.controller)
         GCController::disconnect(found->second.controller);
     SDL_GameControllerClose(found->second.device);
-    g_Window.pads.erase(found);
-    g_Window.tilt.setStick(0, 0);
+    gWindow.pads.erase(found);
+    gWindow.tilt.setStick(0, 0);
 }
 
 void OnPadButton(const SDL_ControllerButtonEvent& event, bool down)
 {
-    auto found = g_Window.pads.find(event.which);
-    GCController* controller = found != g_Window.pads.end() ? found->second.controller : nullptr;
+    auto found = gWindow.pads.find(event.which);
+    GCController* controller = found != gWindow.pads.end() ? found->second.controller : nullptr;
     if (controller == nullptr)
         return;
     const char* name = nullptr;
@@ -533,14 +533,14 @@ void OnPadButton(const SDL_ControllerButtonEvent& event, bool down)
 
 void OnPadAxis(const SDL_ControllerAxisEvent& event)
 {
-    auto found = g_Window.pads.find(event.which);
-    if (found == g_Window.pads.end())
+    auto found = gWindow.pads.find(event.which);
+    if (found == gWindow.pads.end())
         return;
     SDL_GameController* device = found->second.device;
     auto axis = [device](SDL_GameControllerAxis a) { return std::max(-1.0f, SDL_GameControllerGetAxis(device, a) / 32767.0f); };
     // The window system's sticks point down for positive y; the controller kit's point up.
     const float leftX = axis(SDL_CONTROLLER_AXIS_LEFTX), leftY = -axis(SDL_CONTROLLER_AXIS_LEFTY);
-    g_Window.tilt.setStick(leftX, leftY);
+    gWindow.tilt.setStick(leftX, leftY);
     GCController* controller = found->second.controller;
     if (controller == nullptr)
         return;
@@ -567,13 +567,13 @@ void OnWindowEvent(const SDL_WindowEvent& event)
     switch (event.event)
     {
         case SDL_WINDOWEVENT_CLOSE: UIApplication::sharedApplication().terminate(); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: g_Window.focused = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: g_Window.focused = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: gWindow.focused = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: gWindow.focused = false; break;
         case SDL_WINDOWEVENT_HIDDEN:
-        case SDL_WINDOWEVENT_MINIMIZED: g_Window.visible = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED: gWindow.visible = false; break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: g_Window.visible = true; break;
+        case SDL_WINDOWEVENT_MAXIMIZED: gWindow.visible = true; break;
         default: return;
     }
     UpdateActivity();
@@ -600,7 +600,7 @@ void OnEvent(const SDL_Event& event)
         case SDL_FINGERUP:
         {
             int width = 0, height = 0;
-            SDL_GetWindowSize(g_Window.window, &width, &height);
+            SDL_GetWindowSize(gWindow.window, &width, &height);
             const UITouchPhase phase = event.type == SDL_FINGERDOWN ? UITouchPhaseBegan
                 : event.type == SDL_FINGERUP ? UITouchPhaseEnded : UITouchPhaseMoved;
             PlayFinger("finger" + std::to_string(event.tfinger.touchId) + "." + std::to_string(event.tfinger.fingerId), phase,
@@ -632,7 +632,7 @@ bool DesktopWindow::environmentHasDisplay()
 
 bool DesktopWindow::start(const DesktopWindowSettings& settings, std::string& error)
 {
-    if (g_Window.started)
+    if (gWindow.started)
         return true;
     if (!(settings.scale > 0) || !std::isfinite(settings.scale))
     {
@@ -655,32 +655,32 @@ bool DesktopWindow::start(const DesktopWindowSettings& settings, std::string& er
     // Game pads are welcome, not needed.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_StopTextInput();
-    g_Window = WindowState();
-    g_Window.settings = settings;
-    g_Window.started = true;
+    gWindow = WindowState();
+    gWindow.settings = settings;
+    gWindow.started = true;
     EAGLInstallWindowBackEnd(&kBackEnd);
     CADisplayLink::setRefreshHook(&DesktopWindow::pumpEvents);
     // Between refreshes too (start-up, before the display link runs), so the window stays alive.
-    g_Window.pumpTimer = NSRunLoop::mainRunLoop().scheduleTimer(CADisplayLink::kRefreshPeriod, true,
+    gWindow.pumpTimer = NSRunLoop::mainRunLoop().scheduleTimer(CADisplayLink::kRefreshPeriod, true,
         [](NSTimer&) { DesktopWindow::pumpEvents(); }, { NSRunLoopCommonModes });
     ScheduleTiltTimer(0);
     return true;
 }
 
-bool DesktopWindow::isStarted() { return g_Window.started; }
+bool DesktopWindow::isStarted() { return gWindow.started; }
 
 void DesktopWindow::pumpEvents()
 {
-    if (!g_Window.started)
+    if (!gWindow.started)
         return;
     AttachShownLayer();
     SDL_Event event;
     while (SDL_PollEvent(&event))
         OnEvent(event);
     const bool keyboard = UIKeyboard::isVisible();
-    if (keyboard != g_Window.textInput)
+    if (keyboard != gWindow.textInput)
     {
-        g_Window.textInput = keyboard;
+        gWindow.textInput = keyboard;
         if (keyboard)
             SDL_StartTextInput();
         else
@@ -688,6 +688,6 @@ void DesktopWindow::pumpEvents()
     }
 }
 
-long long DesktopWindow::shownFrameCount() { return g_Window.shown; }
+long long DesktopWindow::shownFrameCount() { return gWindow.shown; }
 
-double DesktopWindow::showingSeconds() { return g_Window.showing; }
+double DesktopWindow::showingSeconds() { return gWindow.showing; }

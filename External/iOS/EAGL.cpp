@@ -16,13 +16,13 @@ const char* const kEAGLColorFormatRGB565 = "EAGLColorFormatRGB565";
 
 namespace
 {
-const EAGLWindowBackEnd* g_WindowBackEnd = nullptr;
+const EAGLWindowBackEnd* gWindowBackEnd = nullptr;
 
 EGLDisplay Display()
 {
     static EGLDisplay display = [] {
-        if (g_WindowBackEnd && g_WindowBackEnd->display)
-            return static_cast<EGLDisplay>(g_WindowBackEnd->display());
+        if (gWindowBackEnd && gWindowBackEnd->display)
+            return static_cast<EGLDisplay>(gWindowBackEnd->display());
         EGLDisplay d = EGL_NO_DISPLAY;
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -66,13 +66,13 @@ const FenceCalls& Fences()
     }();
     return calls;
 }
-bool g_LeaveDriverContexts = false;
-double g_FramePacingWaitSeconds = 0;
-std::uint64_t g_DriverContextsLeft = 0;
-EAGLContext::FenceObserver g_FenceObserver = nullptr;
+bool gLeaveDriverContexts = false;
+double gFramePacingWaitSeconds = 0;
+std::uint64_t gDriverContextsLeft = 0;
+EAGLContext::FenceObserver gFenceObserver = nullptr;
 } // namespace
 
-void EAGLInstallWindowBackEnd(const EAGLWindowBackEnd* backEnd) { g_WindowBackEnd = backEnd; }
+void EAGLInstallWindowBackEnd(const EAGLWindowBackEnd* backEnd) { gWindowBackEnd = backEnd; }
 
 EAGLSharegroup::~EAGLSharegroup()
 {
@@ -116,14 +116,14 @@ EAGLContext::~EAGLContext()
         for (auto& entry : layers)
             entry.second->ForgetStorage();
     }
-    if (g_LeaveDriverContexts)
-        ++g_DriverContextsLeft;
+    if (gLeaveDriverContexts)
+        ++gDriverContextsLeft;
     else
         eglDestroyContext(Display(), static_cast<EGLContext>(m_EGLContext));
 }
 
-void EAGLContext::leaveDriverContextsToProcessEnd() { g_LeaveDriverContexts = true; }
-std::uint64_t EAGLContext::driverContextsLeftCount() { return g_DriverContextsLeft; }
+void EAGLContext::leaveDriverContextsToProcessEnd() { gLeaveDriverContexts = true; }
+std::uint64_t EAGLContext::driverContextsLeftCount() { return gDriverContextsLeft; }
 
 bool EAGLContext::setCurrentContext(EAGLContext* context)
 {
@@ -257,25 +257,25 @@ void EAGLContext::PaceHeadlessFrame()
     if (fence != EGL_NO_SYNC_KHR)
     {
         m_FramesInFlight.push_back(fence);
-        if (g_FenceObserver)
-            g_FenceObserver(fence, false);
+        if (gFenceObserver)
+            gFenceObserver(fence, false);
     }
     while (m_FramesInFlight.size() > kFramesInFlight)
     {
         const EGLSyncKHR oldest = static_cast<EGLSyncKHR>(m_FramesInFlight.front());
         m_FramesInFlight.pop_front();
-        if (g_FenceObserver)
-            g_FenceObserver(oldest, true);
+        if (gFenceObserver)
+            gFenceObserver(oldest, true);
         const auto waitStart = std::chrono::steady_clock::now();
         fences.wait(display, oldest, 0, EGL_FOREVER_KHR);
-        g_FramePacingWaitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
+        gFramePacingWaitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
         fences.destroy(display, oldest);
     }
 }
 
-double EAGLContext::framePacingWaitSeconds() { return g_FramePacingWaitSeconds; }
+double EAGLContext::framePacingWaitSeconds() { return gFramePacingWaitSeconds; }
 
-void EAGLContext::setFenceObserverForTesting(FenceObserver observer) { g_FenceObserver = observer; }
+void EAGLContext::setFenceObserverForTesting(FenceObserver observer) { gFenceObserver = observer; }
 
 void EAGLContext::ReleaseFrameFences()
 {

@@ -80,7 +80,7 @@ namespace
 
 namespace MemoryManagerDetail
 {
-    constinit MemoryManager* g_MemoryManager = nullptr;
+    constinit MemoryManager* gMemoryManager = nullptr;
 
     // The process-wide manager lives here: zero-filled static storage, constant-initialised, so
     // it is usable from the first static initialiser on.
@@ -94,13 +94,13 @@ namespace MemoryManagerDetail
         {
             MemoryManager* manager = new (s_ManagerStorage) MemoryManager();
             (void)NewDeleteRouting::kGlobalNewDeleteRouted;
-            g_MemoryManager = manager;
+            gMemoryManager = manager;
             s_ManagerState.store(2, std::memory_order_release);
             return *manager;
         }
         while (s_ManagerState.load(std::memory_order_acquire) != 2)
             sched_yield();
-        return *g_MemoryManager;
+        return *gMemoryManager;
     }
 }
 
@@ -174,8 +174,8 @@ void MemoryManager::InitializeMainThreadAllocators()
     m_TempGeneration = m_TempAllocator->GetGeneration();
     if (m_TempTableIndex < TLSAllocatorDetail::kMaxThreadAllocators)
         m_TempFastIndex = m_TempTableIndex;
-    if (this == MemoryManagerDetail::g_MemoryManager)
-        TLSAllocatorDetail::g_ProcessTempGeneration.store(m_TempGeneration, std::memory_order_relaxed);
+    if (this == MemoryManagerDetail::gMemoryManager)
+        TLSAllocatorDetail::gProcessTempGeneration.store(m_TempGeneration, std::memory_order_relaxed);
     m_Allocators[m_NumAllocators++] = m_TempAllocator;
 
     DefaultAllocator* defaultAllocator = NewInArena<DefaultAllocator>("ALLOC_DEFAULT");
@@ -248,7 +248,7 @@ void MemoryManager::ThreadInitialize()
     if (stack == nullptr)
         return;
     m_TempAllocator->SetThreadAllocator(stack);
-    if (this == MemoryManagerDetail::g_MemoryManager)
+    if (this == MemoryManagerDetail::gMemoryManager)
         TLSAllocatorDetail::t_ProcessStackAllocator = TLSAllocatorDetail::ThreadAllocatorEntry{ stack, m_TempGeneration };
     if (IsMainThread())
         m_MainStackAllocator = stack;
@@ -331,8 +331,8 @@ void MemoryManager::ShutdownMainThread()
     // From here on the fallback allocator serves every label, also to the threads still
     // registered: their entries stay for freeing, but no inline path takes new memory there.
     m_TempFastIndex = TLSAllocatorDetail::kMaxThreadAllocators;
-    if (this == MemoryManagerDetail::g_MemoryManager)
-        TLSAllocatorDetail::g_ProcessTempGeneration.store(0, std::memory_order_relaxed);
+    if (this == MemoryManagerDetail::gMemoryManager)
+        TLSAllocatorDetail::gProcessTempGeneration.store(0, std::memory_order_relaxed);
     for (BaseAllocator*& entry : m_LabelAllocators)
         entry = m_FallbackAllocator;
     m_IsDeactivated = true;

@@ -233,13 +233,13 @@ MemoryManager& GetMemoryManager();
 
 namespace MemoryManagerDetail
 {
-    extern MemoryManager* g_MemoryManager;
+    extern MemoryManager* gMemoryManager;
     MemoryManager& CreateMemoryManager();
 }
 
 inline MemoryManager& GetMemoryManager()
 {
-    MemoryManager* manager = MemoryManagerDetail::g_MemoryManager;
+    MemoryManager* manager = MemoryManagerDetail::gMemoryManager;
     if (__builtin_expect(manager != nullptr, 1))
         return *manager;
     return MemoryManagerDetail::CreateMemoryManager();

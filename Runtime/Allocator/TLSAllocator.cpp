@@ -4,7 +4,7 @@ namespace TLSAllocatorDetail
 {
     constinit thread_local ThreadAllocatorEntry t_ThreadAllocators[kMaxThreadAllocators + 1] = {};
     constinit thread_local ThreadAllocatorEntry t_ProcessStackAllocator = {};
-    constinit std::atomic<uint32_t> g_ProcessTempGeneration(0);
+    constinit std::atomic<uint32_t> gProcessTempGeneration(0);
 
     static_assert(kMaxThreadAllocators <= 32, "the taken indices are one 32-bit mask");
     // Bit i set: index i belongs to a live TLSAllocator.

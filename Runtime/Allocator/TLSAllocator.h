@@ -38,9 +38,9 @@ namespace TLSAllocatorDetail
     extern constinit thread_local ThreadAllocatorEntry t_ThreadAllocators[kMaxThreadAllocators + 1];
     // The calling thread's stack allocator of the process-wide memory manager, for the inline
     // temporary-label path of LabeledMalloc and LabeledFree; valid only while its generation is
-    // g_ProcessTempGeneration (0 once that manager has shut down).
+    // gProcessTempGeneration (0 once that manager has shut down).
     extern constinit thread_local ThreadAllocatorEntry t_ProcessStackAllocator;
-    extern constinit std::atomic<uint32_t> g_ProcessTempGeneration;
+    extern constinit std::atomic<uint32_t> gProcessTempGeneration;
 
     inline StackAllocator* GetEntryAllocator(int index, uint32_t generation)
     {
@@ -52,7 +52,7 @@ namespace TLSAllocatorDetail
     inline StackAllocator* GetProcessStackAllocator()
     {
         const ThreadAllocatorEntry& entry = t_ProcessStackAllocator;
-        return entry.generation == g_ProcessTempGeneration.load(std::memory_order_relaxed) ? entry.allocator : nullptr;
+        return entry.generation == gProcessTempGeneration.load(std::memory_order_relaxed) ? entry.allocator : nullptr;
     }
 
     // Table indices currently taken by live TLSAllocators (tests and diagnostics).

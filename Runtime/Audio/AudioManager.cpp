@@ -38,7 +38,7 @@ const unsigned int kStreamBufferBytes = 64000;
 const int kDSPBufferCount = 4;
 const FMOD_MODE kNameIsNotAPath = FMOD_OPENUSER | FMOD_OPENMEMORY | FMOD_UNICODE | FMOD_OPENMEMORY_POINT;
 
-AudioManager::SystemCreatedHook g_SystemCreatedHook = nullptr;
+AudioManager::SystemCreatedHook gSystemCreatedHook = nullptr;
 
 // Every kit failure reaches the log as an error with an empty source-file name.
 void LogKitError(const std::string& message) { DebugStringToFile(message.c_str(), 0, "", 0, LogModeError); }
@@ -127,7 +127,7 @@ AudioManager* GetAudioManagerPtr()
     return dynamic_cast<AudioManager*>(GetManagerFromContext(ManagerContext::kAudioManager));
 }
 
-void AudioManager::SetSystemCreatedHook(SystemCreatedHook hook) { g_SystemCreatedHook = hook; }
+void AudioManager::SetSystemCreatedHook(SystemCreatedHook hook) { gSystemCreatedHook = hook; }
 
 void AudioManager::StoreError(FMOD_RESULT result)
 {
@@ -201,8 +201,8 @@ bool AudioManager::InitAudioSystem()
             m_System = nullptr;
             return false;
         }
-        if (g_SystemCreatedHook != nullptr)
-            g_SystemCreatedHook(*m_System);
+        if (gSystemCreatedHook != nullptr)
+            gSystemCreatedHook(*m_System);
     }
     if (!InitOutput())
         return false;

@@ -14,10 +14,10 @@ InstanceIDMap* Object::ms_IDToPointer = nullptr;
 namespace
 {
     // Constant-initialised: usable before any other static initialiser runs.
-    Mutex g_ObjectRegistryLock;
-    SInt32 g_NextInstanceID = kFirstRunTimeInstanceIDCounter;
-    bool g_ImmediateDestroyForbidden = false;
-    std::atomic<ScriptingWrapperUnbind*> g_ScriptingWrapperUnbind(nullptr);
+    Mutex gObjectRegistryLock;
+    SInt32 gNextInstanceID = kFirstRunTimeInstanceIDCounter;
+    bool gImmediateDestroyForbidden = false;
+    std::atomic<ScriptingWrapperUnbind*> gScriptingWrapperUnbind(nullptr);
 
     InstanceIDMap& GetOrCreateMap()
     {
@@ -32,12 +32,12 @@ namespace
 
 void LockObjectRegistry()
 {
-    g_ObjectRegistryLock.Lock();
+    gObjectRegistryLock.Lock();
 }
 
 void UnlockObjectRegistry()
 {
-    g_ObjectRegistryLock.Unlock();
+    gObjectRegistryLock.Unlock();
 }
 
 InstanceIDMap* Object::NewInstanceIDMap()
@@ -284,7 +284,7 @@ void Object::InvokeEvent(int eventCode)
 
 void SetScriptingWrapperUnbind(ScriptingWrapperUnbind* unbind)
 {
-    g_ScriptingWrapperUnbind.store(unbind, std::memory_order_release);
+    gScriptingWrapperUnbind.store(unbind, std::memory_order_release);
 }
 
 void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper, UInt32 pinnedHandle)
@@ -295,7 +295,7 @@ void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper, UInt32 pinnedH
         const UInt32 handle = m_WrapperHandle;
         m_CachedScriptingObject = nullptr;
         m_WrapperHandle = 0;
-        if (ScriptingWrapperUnbind* unbind = g_ScriptingWrapperUnbind.load(std::memory_order_acquire))
+        if (ScriptingWrapperUnbind* unbind = gScriptingWrapperUnbind.load(std::memory_order_acquire))
             unbind(bound, this, handle);
     }
     m_CachedScriptingObject = wrapper;
@@ -307,8 +307,8 @@ void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper, UInt32 pinnedH
 
 Object* AllocateAndRegisterInstanceIDNoLock(Object* object)
 {
-    g_NextInstanceID -= 2;
-    object->m_InstanceID = g_NextInstanceID;
+    gNextInstanceID -= 2;
+    object->m_InstanceID = gNextInstanceID;
     object->CacheClassID();
     Object::RegisterInstanceID(object);
     return object;
@@ -323,14 +323,14 @@ Object* AllocateAndRegisterInstanceID(Object* object)
 void ReserveLowInstanceIDs()
 {
     ObjectRegistryAutoLock lock;
-    if (g_NextInstanceID > kReservedLowInstanceIDCounter + 1)
-        g_NextInstanceID = kReservedLowInstanceIDCounter;
+    if (gNextInstanceID > kReservedLowInstanceIDCounter + 1)
+        gNextInstanceID = kReservedLowInstanceIDCounter;
 }
 
 SInt32 GetRunTimeInstanceIDCounter()
 {
     ObjectRegistryAutoLock lock;
-    return g_NextInstanceID;
+    return gNextInstanceID;
 }
 
 void ZeroLoadedInstanceIDs(SInt32* instanceIDs, int count)
@@ -484,10 +484,10 @@ void ResetAndAwakeObject(Object& object)
 
 void SetImmediateDestroyForbidden(bool forbidden)
 {
-    g_ImmediateDestroyForbidden = forbidden;
+    gImmediateDestroyForbidden = forbidden;
 }
 
 bool IsImmediateDestroyForbidden()
 {
-    return g_ImmediateDestroyForbidden;
+    return gImmediateDestroyForbidden;
 }

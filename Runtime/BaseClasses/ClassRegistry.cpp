@@ -10,8 +10,8 @@
 namespace ClassRegistryDetail
 {
     // Before the matrix is built the stride is 0, so every class test answers false.
-    const UInt32* g_DerivedFromBits = nullptr;
-    int g_ClassIDStride = 0;
+    const UInt32* gDerivedFromBits = nullptr;
+    int gClassIDStride = 0;
 }
 
 namespace
@@ -49,7 +49,7 @@ namespace
     }
 
     // Created on first use, freed by CleanupAllClasses.
-    CallbackTable* g_CallbackTable = nullptr;
+    CallbackTable* gCallbackTable = nullptr;
 
     ClassRecord* FindRecord(int classID)
     {
@@ -77,8 +77,8 @@ namespace
             }
         }
 
-        ClassRegistryDetail::g_DerivedFromBits = bits.data();
-        ClassRegistryDetail::g_ClassIDStride = stride;
+        ClassRegistryDetail::gDerivedFromBits = bits.data();
+        ClassRegistryDetail::gClassIDStride = stride;
     }
 }
 
@@ -90,9 +90,9 @@ void RegisterClassCallbacks(int classID, ClassCallback* registerClass, ClassCall
         ErrorString("RegisterClassCallbacks: negative class ID");
         return;
     }
-    if (g_CallbackTable == nullptr)
-        g_CallbackTable = ORVEL_NEW(CallbackTable, kMemBaseObject)();
-    CallbackTable& table = *g_CallbackTable;
+    if (gCallbackTable == nullptr)
+        gCallbackTable = ORVEL_NEW(CallbackTable, kMemBaseObject)();
+    CallbackTable& table = *gCallbackTable;
     if ((size_t)classID >= table.size())
         table.resize(classID + 1, ClassCallbacks{ nullptr, nullptr, nullptr, nullptr });
 
@@ -112,9 +112,9 @@ void RegisterClassCallbacks(int classID, ClassCallback* registerClass, ClassCall
 
 ClassCallback* GetRegisterClassCallback(int classID)
 {
-    if (g_CallbackTable == nullptr || classID < 0 || (size_t)classID >= g_CallbackTable->size())
+    if (gCallbackTable == nullptr || classID < 0 || (size_t)classID >= gCallbackTable->size())
         return nullptr;
-    return (*g_CallbackTable)[classID].registerClass;
+    return (*gCallbackTable)[classID].registerClass;
 }
 
 void RegisterClass(int classID, int baseClassID, const char* name, int instanceSize,
@@ -146,12 +146,12 @@ void RegisterClass(int classID, int baseClassID, const char* name, int instanceS
 
 void InitializeClassRegistry()
 {
-    if (g_CallbackTable != nullptr)
+    if (gCallbackTable != nullptr)
     {
         // Index-based: a register callback may not grow the table, but stay safe if it does.
-        for (size_t i = 0; i < g_CallbackTable->size(); ++i)
+        for (size_t i = 0; i < gCallbackTable->size(); ++i)
         {
-            ClassCallback* callback = (*g_CallbackTable)[i].registerClass;
+            ClassCallback* callback = (*gCallbackTable)[i].registerClass;
             if (callback != nullptr)
                 callback();
         }
@@ -164,11 +164,11 @@ namespace
     template<ClassCallback* ClassCallbacks::*Member>
     void RunCallbacks()
     {
-        if (g_CallbackTable == nullptr)
+        if (gCallbackTable == nullptr)
             return;
-        for (size_t i = 0; i < g_CallbackTable->size(); ++i)
+        for (size_t i = 0; i < gCallbackTable->size(); ++i)
         {
-            ClassCallback* callback = (*g_CallbackTable)[i].*Member;
+            ClassCallback* callback = (*gCallbackTable)[i].*Member;
             if (callback != nullptr)
                 callback();
         }
@@ -188,19 +188,19 @@ void CallClassPostInitializers()
 void CleanupAllClasses()
 {
     RunCallbacks<&ClassCallbacks::cleanupClass>();
-    ORVEL_DELETE(g_CallbackTable, kMemBaseObject);
-    g_CallbackTable = nullptr;
+    ORVEL_DELETE(gCallbackTable, kMemBaseObject);
+    gCallbackTable = nullptr;
 }
 
 void ClearClassRegistry()
 {
-    ClassRegistryDetail::g_ClassIDStride = 0;
-    ClassRegistryDetail::g_DerivedFromBits = nullptr;
+    ClassRegistryDetail::gClassIDStride = 0;
+    ClassRegistryDetail::gDerivedFromBits = nullptr;
     GetMatrixStorage().clear();
     GetNameMap().clear();
     GetClassMap().clear();
-    ORVEL_DELETE(g_CallbackTable, kMemBaseObject);
-    g_CallbackTable = nullptr;
+    ORVEL_DELETE(gCallbackTable, kMemBaseObject);
+    gCallbackTable = nullptr;
 }
 
 const ClassRecord* ClassIDToClassRecord(int classID)

@@ -97,17 +97,17 @@ void GetAllRegisteredClassIDs(std::vector<SInt32>& out);
 // `base` or derives from it. Both pointers are published by InitializeClassRegistry.
 namespace ClassRegistryDetail
 {
-    extern const UInt32* g_DerivedFromBits;
-    extern int g_ClassIDStride;
+    extern const UInt32* gDerivedFromBits;
+    extern int gClassIDStride;
 }
 
 // True when derivedID is baseID or derives from it. False for IDs outside the matrix and
 // before the matrix is built; never reads outside the matrix.
 inline bool IsDerivedFrom(int derivedID, int baseID)
 {
-    const int stride = ClassRegistryDetail::g_ClassIDStride;
+    const int stride = ClassRegistryDetail::gClassIDStride;
     if ((unsigned)derivedID >= (unsigned)stride || (unsigned)baseID >= (unsigned)stride)
         return false;
     const unsigned bit = (unsigned)baseID + (unsigned)stride * (unsigned)derivedID;
-    return (ClassRegistryDetail::g_DerivedFromBits[bit >> 5] >> (bit & 31)) & 1;
+    return (ClassRegistryDetail::gDerivedFromBits[bit >> 5] >> (bit & 31)) & 1;
 }

@@ -2,14 +2,14 @@
 
 namespace
 {
-    CursorState* g_CursorState = nullptr;
+    CursorState* gCursorState = nullptr;
 }
 
 CursorState& GetCursorState()
 {
-    if (g_CursorState == nullptr)
-        g_CursorState = ORVEL_NEW(CursorState, kMemDefault)();
-    return *g_CursorState;
+    if (gCursorState == nullptr)
+        gCursorState = ORVEL_NEW(CursorState, kMemDefault)();
+    return *gCursorState;
 }
 
 void CursorState::SetDefaultCursor(const Object* texture, float hotspotX, float hotspotY)
@@ -29,6 +29,6 @@ void CursorState::SetDefaultCursor(const Object* texture, float hotspotX, float 
 void DestroyCursorState()
 {
     GetCursorState();
-    ORVEL_DELETE(g_CursorState, kMemDefault);
-    g_CursorState = nullptr;
+    ORVEL_DELETE(gCursorState, kMemDefault);
+    gCursorState = nullptr;
 }

@@ -4,7 +4,7 @@
 
 namespace
 {
-    EventManager* g_EventManager = nullptr;
+    EventManager* gEventManager = nullptr;
 }
 
 EventManager::EventManager()
@@ -39,19 +39,19 @@ void EventManager::RemoveAllEvents(EventNode* head)
 
 EventManager& EventManager::Get()
 {
-    if (g_EventManager == nullptr)
+    if (gEventManager == nullptr)
         StaticInitialize();
-    return *g_EventManager;
+    return *gEventManager;
 }
 
 void EventManager::StaticInitialize()
 {
-    if (g_EventManager == nullptr)
-        g_EventManager = ORVEL_NEW(EventManager, kMemPoolAlloc)();
+    if (gEventManager == nullptr)
+        gEventManager = ORVEL_NEW(EventManager, kMemPoolAlloc)();
 }
 
 void EventManager::StaticDestroy()
 {
-    ORVEL_DELETE(g_EventManager, kMemPoolAlloc);
-    g_EventManager = nullptr;
+    ORVEL_DELETE(gEventManager, kMemPoolAlloc);
+    gEventManager = nullptr;
 }

@@ -35,8 +35,8 @@ void GameObjectListNode::InsertAfter(GameObjectListNode& head)
 
 namespace
 {
-    GameObjectLists* g_GameObjectLists = nullptr;
-    const TransformHierarchyAccess* g_HierarchyAccess = nullptr;
+    GameObjectLists* gGameObjectLists = nullptr;
+    const TransformHierarchyAccess* gHierarchyAccess = nullptr;
 
     void UnlinkAll(GameObjectList& list)
     {
@@ -47,19 +47,19 @@ namespace
 
 GameObjectLists& GetGameObjectLists()
 {
-    if (g_GameObjectLists == nullptr)
-        g_GameObjectLists = ORVEL_NEW(GameObjectLists, kMemBaseObject)();
-    return *g_GameObjectLists;
+    if (gGameObjectLists == nullptr)
+        gGameObjectLists = ORVEL_NEW(GameObjectLists, kMemBaseObject)();
+    return *gGameObjectLists;
 }
 
 void SetTransformHierarchyAccess(const TransformHierarchyAccess* access)
 {
-    g_HierarchyAccess = access;
+    gHierarchyAccess = access;
 }
 
 const TransformHierarchyAccess* GetTransformHierarchyAccess()
 {
-    return g_HierarchyAccess;
+    return gHierarchyAccess;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -224,10 +224,10 @@ Component* GameObject::GetTransformComponent()
 
 GameObject* GameObject::GetParent()
 {
-    if (g_HierarchyAccess == nullptr)
+    if (gHierarchyAccess == nullptr)
         return nullptr;
     Component* transform = GetTransformComponent();
-    return transform ? g_HierarchyAccess->getParentGameObject(*transform) : nullptr;
+    return transform ? gHierarchyAccess->getParentGameObject(*transform) : nullptr;
 }
 
 bool GameObject::IsActive() const
@@ -277,11 +277,11 @@ void GameObject::ActivateAwakeRecursively(DeactivateOperation operation, Activat
 
     // Children first, so descendants are visited before their ancestors.
     Component* transform = GetTransformComponent();
-    if (transform != nullptr && g_HierarchyAccess != nullptr)
+    if (transform != nullptr && gHierarchyAccess != nullptr)
     {
-        for (int i = 0; i < g_HierarchyAccess->getChildCount(*transform); ++i)
+        for (int i = 0; i < gHierarchyAccess->getChildCount(*transform); ++i)
         {
-            GameObject* child = g_HierarchyAccess->getChildGameObject(*transform, i);
+            GameObject* child = gHierarchyAccess->getChildGameObject(*transform, i);
             if (child != nullptr)
                 child->ActivateAwakeRecursively(operation, queue);
         }
@@ -700,12 +700,12 @@ void GameObject::InitializeClass()
 
 void GameObject::CleanupClass()
 {
-    if (g_GameObjectLists != nullptr)
+    if (gGameObjectLists != nullptr)
     {
-        UnlinkAll(g_GameObjectLists->tagged);
-        UnlinkAll(g_GameObjectLists->untagged);
-        ORVEL_DELETE(g_GameObjectLists, kMemBaseObject);
-        g_GameObjectLists = nullptr;
+        UnlinkAll(gGameObjectLists->tagged);
+        UnlinkAll(gGameObjectLists->untagged);
+        ORVEL_DELETE(gGameObjectLists, kMemBaseObject);
+        gGameObjectLists = nullptr;
     }
     CleanupMessageHandler();
 }

@@ -92,7 +92,7 @@ namespace
         return tables;
     }
 
-    const ComponentScriptingServices* g_ScriptingServices = nullptr;
+    const ComponentScriptingServices* gScriptingServices = nullptr;
 
     std::string Format(const char* format, const char* a, const char* b = "")
     {
@@ -133,12 +133,12 @@ void ClearComponentRequirementTables()
 
 void SetComponentScriptingServices(const ComponentScriptingServices* services)
 {
-    g_ScriptingServices = services;
+    gScriptingServices = services;
 }
 
 const ComponentScriptingServices* GetComponentScriptingServices()
 {
-    return g_ScriptingServices;
+    return gScriptingServices;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -173,7 +173,7 @@ namespace
     // The refusal text of a script object whose kind is not a behaviour script, or "" when it is.
     std::string ScriptRefusal(Object& script)
     {
-        const ComponentScriptingServices& services = *g_ScriptingServices;
+        const ComponentScriptingServices& services = *gScriptingServices;
         const int kind = services.getScriptKind(script);
         if (kind == 0)
             return std::string();
@@ -197,7 +197,7 @@ namespace
     // The script class's required components that the game object does not have yet.
     void AddScriptRequirements(GameObject& gameObject, Object& script)
     {
-        const ComponentScriptingServices& services = *g_ScriptingServices;
+        const ComponentScriptingServices& services = *gScriptingServices;
         if (services.getRequiredComponents == nullptr)
             return;
         std::vector<RequiredComponentType> types;
@@ -281,7 +281,7 @@ Component* AddComponent(GameObject& gameObject, int classID, Object* script, std
 
     if (IsScriptClass(classID))
     {
-        if (script == nullptr || g_ScriptingServices == nullptr)
+        if (script == nullptr || gScriptingServices == nullptr)
         {
             SetError(error, "Can't add script behaviour because the script couldn't be found.");
             return nullptr;
@@ -321,10 +321,10 @@ Component* AddComponentInternal(GameObject& gameObject, int classID, Object* scr
     component->Reset();
     gameObject.AttachComponent(*component);
 
-    if (IsScriptClass(classID) && g_ScriptingServices != nullptr && g_ScriptingServices->setScript != nullptr)
+    if (IsScriptClass(classID) && gScriptingServices != nullptr && gScriptingServices->setScript != nullptr)
     {
         const SInt32 instanceID = component->GetInstanceID();
-        g_ScriptingServices->setScript(*component, script);
+        gScriptingServices->setScript(*component, script);
         if (Object::IDToPointerNoLock(instanceID) == nullptr)
             return nullptr;
     }
@@ -346,8 +346,8 @@ Component* AddComponentByClassName(GameObject& gameObject, const std::string& cl
     if (classID >= 0 && IsDerivedFrom(classID, ClassID(Component)))
         return AddComponent(gameObject, classID, nullptr, error);
 
-    if (g_ScriptingServices != nullptr && g_ScriptingServices->findScriptByClassName != nullptr)
-        if (Object* script = g_ScriptingServices->findScriptByClassName(name))
+    if (gScriptingServices != nullptr && gScriptingServices->findScriptByClassName != nullptr)
+        if (Object* script = gScriptingServices->findScriptByClassName(name))
             return AddComponent(gameObject, ClassID(MonoBehaviour), script, error);
 
     if (classID < 0)
@@ -412,7 +412,7 @@ bool CheckComponentRemovable(Component& component, std::string* error)
         return false;
     }
 
-    const ComponentScriptingServices* services = g_ScriptingServices;
+    const ComponentScriptingServices* services = gScriptingServices;
     const bool isScript = IsScriptClass(classID);
     Object* ownScript = isScript && services && services->getScriptOfComponent ? services->getScriptOfComponent(component) : nullptr;
     void* ownScriptClass = ownScript && services->getScriptManagedClass ? services->getScriptManagedClass(*ownScript) : nullptr;
@@ -541,7 +541,7 @@ namespace
 
     void DestroyComponentWithChecks(Component& component, bool force)
     {
-        const ComponentScriptingServices* services = g_ScriptingServices;
+        const ComponentScriptingServices* services = gScriptingServices;
         if (IsScriptClass(component.GetClassID()) && services && services->isInsideDestruction &&
             services->isInsideDestruction(component))
         {
@@ -686,7 +686,7 @@ Component* GetComponentOfClass(GameObject& gameObject, int classID, Object* scri
 {
     if (classID != ClassID(MonoBehaviour))
         return gameObject.QueryComponentDerivedFrom(classID);
-    const ComponentScriptingServices* services = g_ScriptingServices;
+    const ComponentScriptingServices* services = gScriptingServices;
     if (script == nullptr || services == nullptr || services->getScriptManagedClass == nullptr)
         return nullptr;
     void* scriptClass = services->getScriptManagedClass(*script);
@@ -705,7 +705,7 @@ Component* GetComponentOfClass(GameObject& gameObject, int classID, Object* scri
 
 bool IsComponentOfManagedClass(Component& component, void* managedClass)
 {
-    const ComponentScriptingServices* services = g_ScriptingServices;
+    const ComponentScriptingServices* services = gScriptingServices;
     if (managedClass == nullptr || services == nullptr || services->getManagedClassOfComponent == nullptr)
         return false;
     void* own = services->getManagedClassOfComponent(component);
@@ -719,7 +719,7 @@ std::string ObjectToString(Object* object)
     if (object == nullptr)
         return "null";
     std::string typeName;
-    const ComponentScriptingServices* services = g_ScriptingServices;
+    const ComponentScriptingServices* services = gScriptingServices;
     Object* script = nullptr;
     if (object->IsDerivedFrom(ClassID(MonoBehaviour)) && services && services->getScriptOfComponent)
         script = services->getScriptOfComponent(*static_cast<Component*>(object));

@@ -3,7 +3,7 @@
 namespace
 {
     // Zero-initialised before any code runs: every slot starts empty.
-    ManagerContext g_ManagerContext;
+    ManagerContext gManagerContext;
 
     const char* const kSlotClassNames[ManagerContext::kManagerCount] =
     {
@@ -16,14 +16,14 @@ namespace
 
 ManagerContext& GetManagerContext()
 {
-    return g_ManagerContext;
+    return gManagerContext;
 }
 
 void SetManagerInContext(int slot, Object* manager)
 {
     if (slot < 0 || slot >= ManagerContext::kManagerCount)
         return;
-    g_ManagerContext.m_Managers[slot] = manager;
+    gManagerContext.m_Managers[slot] = manager;
 }
 
 const char* ManagerContext::GetSlotClassName(int slot)

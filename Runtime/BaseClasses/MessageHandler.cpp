@@ -282,7 +282,7 @@ int MessageHandler::MessageIDToParameterKind(int messageID) const
 
 namespace
 {
-    MessageHandler* g_MessageHandler = nullptr;
+    MessageHandler* gMessageHandler = nullptr;
 
     std::vector<MessageIdentifier*>& GetAdditionalIdentifiers()
     {
@@ -293,14 +293,14 @@ namespace
 
 MessageHandler* GetMessageHandlerPtr()
 {
-    return g_MessageHandler;
+    return gMessageHandler;
 }
 
 MessageHandler& GetMessageHandler()
 {
-    if (g_MessageHandler == nullptr)
-        g_MessageHandler = ORVEL_NEW(MessageHandler, kMemPermanent)();
-    return *g_MessageHandler;
+    if (gMessageHandler == nullptr)
+        gMessageHandler = ORVEL_NEW(MessageHandler, kMemPermanent)();
+    return *gMessageHandler;
 }
 
 void RegisterMessageIdentifier(MessageIdentifier* identifier)
@@ -339,6 +339,6 @@ void ResolveMessageHandlers()
 
 void CleanupMessageHandler()
 {
-    ORVEL_DELETE(g_MessageHandler, kMemPermanent);
-    g_MessageHandler = nullptr;
+    ORVEL_DELETE(gMessageHandler, kMemPermanent);
+    gMessageHandler = nullptr;
 }

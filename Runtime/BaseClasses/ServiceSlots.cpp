@@ -2,32 +2,32 @@
 
 namespace
 {
-    INavMeshManager* g_NavMeshManager = nullptr;
-    IHeightQueryProvider* const g_HeightQueryProvider = nullptr;
-    int g_ActiveColorSpace = kUninitializedColorSpace;
+    INavMeshManager* gNavMeshManager = nullptr;
+    IHeightQueryProvider* const gHeightQueryProvider = nullptr;
+    int gActiveColorSpace = kUninitializedColorSpace;
 }
 
 INavMeshManager* GetNavMeshManager()
 {
-    return g_NavMeshManager;
+    return gNavMeshManager;
 }
 
 void SetNavMeshManager(INavMeshManager* manager)
 {
-    g_NavMeshManager = manager;
+    gNavMeshManager = manager;
 }
 
 IHeightQueryProvider* GetHeightQueryProvider()
 {
-    return g_HeightQueryProvider;
+    return gHeightQueryProvider;
 }
 
 int GetActiveColorSpace()
 {
-    return g_ActiveColorSpace;
+    return gActiveColorSpace;
 }
 
 void SetActiveColorSpace(int colorSpace)
 {
-    g_ActiveColorSpace = colorSpace;
+    gActiveColorSpace = colorSpace;
 }

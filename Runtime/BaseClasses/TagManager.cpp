@@ -22,13 +22,13 @@ namespace
         std::string layerNames[kNumLayers];
     };
 
-    TagTables* g_Tables = nullptr;
+    TagTables* gTables = nullptr;
 
     TagTables& Tables()
     {
-        if (g_Tables == nullptr)
-            g_Tables = ORVEL_NEW(TagTables, kMemPermanent)();
-        return *g_Tables;
+        if (gTables == nullptr)
+            gTables = ORVEL_NEW(TagTables, kMemPermanent)();
+        return *gTables;
     }
 
     const std::string& EmptyString()
@@ -51,8 +51,8 @@ void InitializeTagTables()
 
 void CleanupTagTables()
 {
-    ORVEL_DELETE(g_Tables, kMemPermanent);
-    g_Tables = nullptr;
+    ORVEL_DELETE(gTables, kMemPermanent);
+    gTables = nullptr;
 }
 
 int TagNumberFromName(const std::string& name)

@@ -65,12 +65,12 @@ namespace
 
     const TransformHierarchyAccess kHierarchyAccess = { &ParentGameObjectOf, &ChildCountOf, &ChildGameObjectOf };
 
-    int g_PathSearchDepth = 0;
+    int gPathSearchDepth = 0;
 
     struct PathSearchDepthScope
     {
-        PathSearchDepthScope() { ++g_PathSearchDepth; }
-        ~PathSearchDepthScope() { --g_PathSearchDepth; }
+        PathSearchDepthScope() { ++gPathSearchDepth; }
+        ~PathSearchDepthScope() { --gPathSearchDepth; }
     };
 }
 
@@ -794,7 +794,7 @@ void Transform::InvalidateWorldMatrices()
 Transform* FindRelativeTransformWithPath(Transform* transform, const char* path)
 {
     PathSearchDepthScope depth;
-    if (g_PathSearchDepth > Transform::kMaxPathSearchDepth || transform == nullptr || path == nullptr)
+    if (gPathSearchDepth > Transform::kMaxPathSearchDepth || transform == nullptr || path == nullptr)
         return nullptr;
 
     if (path[0] == '/')

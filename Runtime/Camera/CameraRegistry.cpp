@@ -10,7 +10,7 @@
 
 namespace
 {
-    CameraRegistry* g_CameraRegistry = nullptr;
+    CameraRegistry* gCameraRegistry = nullptr;
 
     Camera* ResolveCamera(SInt32 instanceID)
     {
@@ -36,24 +36,24 @@ namespace
 
 CameraRegistry& GetCameraRegistry()
 {
-    return *g_CameraRegistry;
+    return *gCameraRegistry;
 }
 
 CameraRegistry* GetCameraRegistryPtr()
 {
-    return g_CameraRegistry;
+    return gCameraRegistry;
 }
 
 void CreateCameraRegistry()
 {
-    if (g_CameraRegistry == nullptr)
-        g_CameraRegistry = new CameraRegistry();
+    if (gCameraRegistry == nullptr)
+        gCameraRegistry = new CameraRegistry();
 }
 
 void DestroyCameraRegistry()
 {
-    delete g_CameraRegistry;
-    g_CameraRegistry = nullptr;
+    delete gCameraRegistry;
+    gCameraRegistry = nullptr;
 }
 
 CameraRegistry::CameraRegistry()

@@ -130,7 +130,7 @@ namespace
         return shader != nullptr && shader->IsSupported() ? shader : nullptr;
     }
 
-    std::uint64_t g_ClearTimeNanoseconds = 0;
+    std::uint64_t gClearTimeNanoseconds = 0;
 }
 
 // --- Culling and rendering ------------------------------------------------------------------------
@@ -457,13 +457,13 @@ void Camera::SetCameraShaderProps()
 void Camera::RenderDepthTextures()
 {
     const int softKeyword = ShaderKeywords::GetKeywordIndex("SOFTPARTICLES_ON");
-    g_ShaderKeywords.Disable(softKeyword);
+    gShaderKeywords.Disable(softKeyword);
     UInt32 mode = m_DepthTextureMode;
     const int path = GetRenderingPath();
     const QualitySettings* quality = GetQualitySettings();
     const bool soft = quality != nullptr && quality->GetCurrent().softParticles;
     if (soft && path == 2)
-        g_ShaderKeywords.Enable(softKeyword);
+        gShaderKeywords.Enable(softKeyword);
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (path == 2)
     {
@@ -477,7 +477,7 @@ void Camera::RenderDepthTextures()
         !caps.supportsRenderTextureFormat[kRTFormatDepth])
         return;
     if (soft && (mode & 1u) != 0)
-        g_ShaderKeywords.Enable(softKeyword);
+        gShaderKeywords.Enable(softKeyword);
     if (!IsValidToRender())
         return;
     // Interned at each use: the shader runtime's name table may have been rebuilt since.
@@ -771,13 +771,13 @@ void ClearWithScissor(UInt32 clearFlags, const Rectf& rect, const ColorRGBAf& co
     const float rgba[4] = { color.r, color.g, color.b, color.a };
     const std::uint64_t start = MonotonicNanoseconds();
     device->Clear(clearFlags, rgba, 1.0f, 0);
-    g_ClearTimeNanoseconds += MonotonicNanoseconds() - start;
+    gClearTimeNanoseconds += MonotonicNanoseconds() - start;
     device->DisableScissor();
 }
 
 std::uint64_t GetAccumulatedClearTime()
 {
-    return g_ClearTimeNanoseconds;
+    return gClearTimeNanoseconds;
 }
 
 Rectf GetGUIScreenRect(const Camera* camera)

@@ -28,8 +28,8 @@ const char* const kFlareShaderName = "Internal-Flare.shader";
 // How far a directional source's occlusion ray reaches.
 const float kDirectionalRayLength = 10000.0f;
 
-FlareManager* g_FlareManager = nullptr;
-KeptBuiltinMaterial g_FlareMaterial;
+FlareManager* gFlareManager = nullptr;
+KeptBuiltinMaterial gFlareMaterial;
 
 ColorRGBA ToBytes(const ColorRGBAf& c)
 {
@@ -201,12 +201,12 @@ void FlareManager::UpdateBrightness(Camera& camera, float deltaTime)
 Material* FlareManager::GetFlareMaterial()
 {
     // A missing shader turns flares off without a message, and is not looked for every frame.
-    return g_FlareMaterial.Get([] { return GetBuiltinResourceManager().GetResource<Shader>(kFlareShaderName); });
+    return gFlareMaterial.Get([] { return GetBuiltinResourceManager().GetResource<Shader>(kFlareShaderName); });
 }
 
 void FlareManager::ResetFlareMaterial()
 {
-    g_FlareMaterial.Reset();
+    gFlareMaterial.Reset();
 }
 
 void FlareManager::RenderFlares()
@@ -321,12 +321,12 @@ void FlareManager::DrawFlare(FlareAsset& asset, const Vector3f& p, float intensi
 FlareManager& GetFlareManager()
 {
     FlareManager::GetFlareMaterial();
-    if (g_FlareManager == nullptr)
-        g_FlareManager = ORVEL_NEW(FlareManager, kMemRenderer)();
-    return *g_FlareManager;
+    if (gFlareManager == nullptr)
+        gFlareManager = ORVEL_NEW(FlareManager, kMemRenderer)();
+    return *gFlareManager;
 }
 
 FlareManager* GetFlareManagerIfExists()
 {
-    return g_FlareManager;
+    return gFlareManager;
 }

@@ -113,9 +113,9 @@ void SetupObjectScaleAndFade(GfxDevice& device, float lodFade, float invScale)
     device.SetObjectScaleParam(invScale);
     device.GetBuiltinParamValues().objectScale = Vector4f(0.0f, 0.0f, lodFade, invScale);
     if (lodFade == kFullyVisibleLODFade)
-        g_ShaderKeywords.Disable(lodFadeKeyword);
+        gShaderKeywords.Disable(lodFadeKeyword);
     else
-        g_ShaderKeywords.Enable(lodFadeKeyword);
+        gShaderKeywords.Enable(lodFadeKeyword);
 }
 
 ForwardRenderLoop::ForwardRenderLoop()

@@ -14,7 +14,7 @@
 
 namespace
 {
-    GUIElementRegistry* g_Registry = nullptr;
+    GUIElementRegistry* gRegistry = nullptr;
 
     // Layer 2 ("Ignore Raycast") is never hit.
     const std::uint32_t kIgnoreRaycastLayerBit = 1u << 2;
@@ -42,7 +42,7 @@ namespace
 
 GUIElementRegistry* GetGUIElementRegistry()
 {
-    return g_Registry;
+    return gRegistry;
 }
 
 void GUIElementRegistry::ApplyPendingChanges()
@@ -63,14 +63,14 @@ GUIElement::GUIElement(MemLabelId label) : Behaviour(label) {}
 
 void GUIElement::AddToManager()
 {
-    if (g_Registry != nullptr)
-        g_Registry->QueueAdd(GetInstanceID());
+    if (gRegistry != nullptr)
+        gRegistry->QueueAdd(GetInstanceID());
 }
 
 void GUIElement::RemoveFromManager()
 {
-    if (g_Registry != nullptr)
-        g_Registry->QueueRemove(GetInstanceID());
+    if (gRegistry != nullptr)
+        gRegistry->QueueRemove(GetInstanceID());
 }
 
 bool GUIElement::HitTest(const Vector2f& point, const Rectf& cameraRect)
@@ -102,10 +102,10 @@ Camera* GUILayer::GetCamera()
 
 void GUILayer::Render()
 {
-    if (g_Registry == nullptr)
+    if (gRegistry == nullptr)
         return;
-    g_Registry->ApplyPendingChanges();
-    const std::set<std::int32_t>& ids = g_Registry->GetElements();
+    gRegistry->ApplyPendingChanges();
+    const std::set<std::int32_t>& ids = gRegistry->GetElements();
     if (ids.empty())
         return;
 
@@ -133,7 +133,7 @@ void GUILayer::Render()
 GUIElement* GUILayer::HitTest(const Vector2f& screenPosition)
 {
     Camera* camera = GetCamera();
-    if (camera == nullptr || g_Registry == nullptr)
+    if (camera == nullptr || gRegistry == nullptr)
         return nullptr;
     const Vector3f viewport = camera->ScreenToViewportPoint(Vector3f(screenPosition.x, screenPosition.y, camera->GetNear()));
     if (!(viewport.x >= 0.0f && viewport.x < 1.0f && viewport.y >= 0.0f && viewport.y < 1.0f))
@@ -146,7 +146,7 @@ GUIElement* GUILayer::HitTest(const Vector2f& screenPosition)
 
     GUIElement* best = nullptr;
     float bestZ = -std::numeric_limits<float>::infinity();
-    for (std::int32_t id : g_Registry->GetElements())
+    for (std::int32_t id : gRegistry->GetElements())
     {
         GUIElement* element = ResolveElement(id);
         if (element == nullptr)
@@ -179,14 +179,14 @@ void GUILayer::RegisterClassRecord()
 
 void GUILayer::InitializeClass()
 {
-    if (g_Registry == nullptr)
-        g_Registry = new GUIElementRegistry();
+    if (gRegistry == nullptr)
+        gRegistry = new GUIElementRegistry();
 }
 
 void GUILayer::CleanupClass()
 {
-    delete g_Registry;
-    g_Registry = nullptr;
+    delete gRegistry;
+    gRegistry = nullptr;
 }
 
 void RegisterClass_GUILayer()

@@ -50,8 +50,8 @@ namespace
 
     // The material made for the built-in shader, held by instance ID so that a material
     // destroyed behind our back is made again rather than used.
-    std::int32_t g_MaterialID = 0;
-    bool g_MissingShaderReported = false;
+    std::int32_t gMaterialID = 0;
+    bool gMissingShaderReported = false;
 
     float Round(float value) { return std::floor(value + 0.5f); }
 
@@ -137,29 +137,29 @@ const char* GetGUITextureShaderSource()
 
 Material* GetGUITextureMaterial()
 {
-    if (Material* material = DynamicCastByClassID<Material>(Object::IDToPointerNoLock(g_MaterialID)))
+    if (Material* material = DynamicCastByClassID<Material>(Object::IDToPointerNoLock(gMaterialID)))
         return material;
-    g_MaterialID = 0;
+    gMaterialID = 0;
     // A shader found missing is not looked for again (each lookup of a missing resource logs),
     // so a frame of GUI textures reports it once, not per element and frame.
-    if (g_MissingShaderReported)
+    if (gMissingShaderReported)
         return nullptr;
     Shader* shader = GetBuiltinResourceManager().GetResource<Shader>(kGUITextureShaderName);
     if (shader == nullptr)
     {
         ErrorString(std::string("The built-in resource ") + kGUITextureShaderName + " is missing: GUI textures are not drawn");
-        g_MissingShaderReported = true;
+        gMissingShaderReported = true;
         return nullptr;
     }
     Material* material = Material::CreateForShader(shader, 13);
-    g_MaterialID = material != nullptr ? material->GetInstanceID() : 0;
+    gMaterialID = material != nullptr ? material->GetInstanceID() : 0;
     return material;
 }
 
 void ResetGUITextureMaterial()
 {
-    g_MaterialID = 0;
-    g_MissingShaderReported = false;
+    gMaterialID = 0;
+    gMissingShaderReported = false;
 }
 
 // --- GUITexture ----------------------------------------------------------------------------------

@@ -22,7 +22,7 @@ namespace
 const char* const kHaloShaderName = "Internal-Halo.shader";
 const int kHaloRenderQueue = 3000;
 
-KeptBuiltinMaterial g_HaloMaterial;
+KeptBuiltinMaterial gHaloMaterial;
 
 } // namespace
 
@@ -94,12 +94,12 @@ void HaloManager::DeleteHalo(std::int32_t handle)
 Material* HaloManager::GetHaloMaterial()
 {
     // A missing shader turns halos off without a message, and is not looked for every frame.
-    return g_HaloMaterial.Get([] { return GetBuiltinResourceManager().GetResource<Shader>(kHaloShaderName); });
+    return gHaloMaterial.Get([] { return GetBuiltinResourceManager().GetResource<Shader>(kHaloShaderName); });
 }
 
 void HaloManager::ResetHaloMaterial()
 {
-    g_HaloMaterial.Reset();
+    gHaloMaterial.Reset();
 }
 
 void HaloManager::RenderHalos(bool replacementShader)

@@ -10,7 +10,7 @@
 
 namespace
 {
-    LODGroupManager* g_LODGroupManager = nullptr;
+    LODGroupManager* gLODGroupManager = nullptr;
 }
 
 LODGroupManager::LODGroupManager()
@@ -177,20 +177,20 @@ void LODGroupManager::SetLODBias(float bias)
 
 void CreateLODGroupManager()
 {
-    if (g_LODGroupManager == nullptr)
-        g_LODGroupManager = ORVEL_NEW(LODGroupManager, kMemRenderer)();
+    if (gLODGroupManager == nullptr)
+        gLODGroupManager = ORVEL_NEW(LODGroupManager, kMemRenderer)();
 }
 
 void DestroyLODGroupManager()
 {
-    if (g_LODGroupManager != nullptr)
-        ORVEL_DELETE(g_LODGroupManager, kMemRenderer);
-    g_LODGroupManager = nullptr;
+    if (gLODGroupManager != nullptr)
+        ORVEL_DELETE(gLODGroupManager, kMemRenderer);
+    gLODGroupManager = nullptr;
 }
 
 LODGroupManager* GetLODGroupManager()
 {
-    return g_LODGroupManager;
+    return gLODGroupManager;
 }
 
 void LODGroupManagerSetLODBias(LODGroupManager& manager, float bias)

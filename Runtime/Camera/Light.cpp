@@ -66,9 +66,9 @@ int Light::GetShadowResolution() const
 void Light::SetLightKeyword() const
 {
     for (int k = kKeywordSpot; k <= kKeywordPointCookie; ++k)
-        g_ShaderKeywords.Disable(k);
+        gShaderKeywords.Disable(k);
     if (keyword >= kKeywordSpot && keyword <= kKeywordPointCookie)
-        g_ShaderKeywords.Enable(keyword);
+        gShaderKeywords.Enable(keyword);
 }
 
 void Light::SetLightColorAndTexture(float scale, GfxDevice& device) const

@@ -147,7 +147,7 @@ void SetupForwardBaseLights(const ObjectLightBlock& block, GfxDevice& device)
 
     const int count = std::min<int>(block.vertexLightCount, 4);
     if (count == 0)
-        g_ShaderKeywords.Disable(kKeywordVertexLightOn);
+        gShaderKeywords.Disable(kKeywordVertexLightOn);
     else
     {
         Light* const* lights = block.GetLights() + block.pixelLightCount;
@@ -176,7 +176,7 @@ void SetupForwardBaseLights(const ObjectLightBlock& block, GfxDevice& device)
         SetVector(device, slots.lightPosY, py[0], py[1], py[2], py[3]);
         SetVector(device, slots.lightPosZ, pz[0], pz[1], pz[2], pz[3]);
         SetVector(device, slots.lightAtten, atten[0], atten[1], atten[2], atten[3]);
-        g_ShaderKeywords.Enable(kKeywordVertexLightOn);
+        gShaderKeywords.Enable(kKeywordVertexLightOn);
     }
 
     if (block.mainLight == nullptr)

@@ -7,17 +7,17 @@
 
 namespace
 {
-const LightProbes* g_SceneLightProbes = nullptr;
+const LightProbes* gSceneLightProbes = nullptr;
 }
 
 const LightProbes* GetLightProbes()
 {
-    return g_SceneLightProbes;
+    return gSceneLightProbes;
 }
 
 void SetLightProbes(const LightProbes* probes)
 {
-    g_SceneLightProbes = probes;
+    gSceneLightProbes = probes;
 }
 
 namespace

@@ -40,24 +40,24 @@ bool SetupObjectLightmaps(const LightmapTable& table, int index, const Vector4f&
 {
     if (index < 0 || index >= table.count || table.entries == nullptr || table.entries[index].main == 0)
     {
-        g_ShaderKeywords.Enable(kKeywordLightmapOff);
-        g_ShaderKeywords.Enable(kKeywordDirLightmapOff);
-        g_ShaderKeywords.Disable(kKeywordLightmapOn);
-        g_ShaderKeywords.Disable(kKeywordDirLightmapOn);
+        gShaderKeywords.Enable(kKeywordLightmapOff);
+        gShaderKeywords.Enable(kKeywordDirLightmapOff);
+        gShaderKeywords.Disable(kKeywordLightmapOn);
+        gShaderKeywords.Disable(kKeywordDirLightmapOn);
         return false;
     }
 
-    g_ShaderKeywords.Enable(kKeywordLightmapOn);
-    g_ShaderKeywords.Disable(kKeywordLightmapOff);
+    gShaderKeywords.Enable(kKeywordLightmapOn);
+    gShaderKeywords.Disable(kKeywordLightmapOff);
     if (table.mode == 2)
     {
-        g_ShaderKeywords.Enable(kKeywordDirLightmapOn);
-        g_ShaderKeywords.Disable(kKeywordDirLightmapOff);
+        gShaderKeywords.Enable(kKeywordDirLightmapOn);
+        gShaderKeywords.Disable(kKeywordDirLightmapOff);
     }
     else
     {
-        g_ShaderKeywords.Enable(kKeywordDirLightmapOff);
-        g_ShaderKeywords.Disable(kKeywordDirLightmapOn);
+        gShaderKeywords.Enable(kKeywordDirLightmapOff);
+        gShaderKeywords.Disable(kKeywordDirLightmapOn);
     }
 
     const LightmapTextureIDs& ids = table.entries[index];

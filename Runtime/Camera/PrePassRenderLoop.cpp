@@ -55,10 +55,10 @@ const int kPathSlotForward = 2;
 const int kPathSlotPrePass = 3;
 const float kSqrt3 = 1.7320508f;
 
-KeptBuiltinMaterial g_LightingMaterial;
-KeptBuiltinMaterial g_CollectShadowsMaterial;
-KeptBuiltinMaterial g_CombineDepthNormalsMaterial;
-SInt32 g_SpotCookieID = 0;
+KeptBuiltinMaterial gLightingMaterial;
+KeptBuiltinMaterial gCollectShadowsMaterial;
+KeptBuiltinMaterial gCombineDepthNormalsMaterial;
+SInt32 gSpotCookieID = 0;
 
 Shader* LookupMappedShader(const char* name)
 {
@@ -68,13 +68,13 @@ Shader* LookupMappedShader(const char* name)
 
 Material* GetLightingMaterial()
 {
-    return g_LightingMaterial.Get([] { return LookupMappedShader(kLightingShaderName); },
+    return gLightingMaterial.Get([] { return LookupMappedShader(kLightingShaderName); },
         "Light pre-pass: the shader \"Hidden/Internal-PrePassLighting\" is missing; lights are not drawn");
 }
 
 Material* GetCollectShadowsMaterial()
 {
-    return g_CollectShadowsMaterial.Get([] { return LookupMappedShader(kCollectShadowsShaderName); },
+    return gCollectShadowsMaterial.Get([] { return LookupMappedShader(kCollectShadowsShaderName); },
         "Light pre-pass: the shader \"Hidden/Internal-PrePassCollectShadows\" is missing; directional lights "
         "are drawn without shadows");
 }
@@ -82,7 +82,7 @@ Material* GetCollectShadowsMaterial()
 Material* GetCombineDepthNormalsMaterial()
 {
     // A missing resource only means no depth-and-normals texture.
-    return g_CombineDepthNormalsMaterial.Get(
+    return gCombineDepthNormalsMaterial.Get(
         [] { return GetBuiltinResourceManager().GetResource<Shader>(kCombineDepthNormalsName); });
 }
 
@@ -170,11 +170,11 @@ struct PrePassSlots
 
 // Looked up again at every run: the shader runtime's name and keyword tables may have been
 // rebuilt since the last one.
-PrePassSlots g_Slots;
+PrePassSlots gSlots;
 
 const PrePassSlots& Slots()
 {
-    return g_Slots;
+    return gSlots;
 }
 
 void SetBuiltinVector(GfxDevice& device, int slot, const Vector4f& value)
@@ -337,10 +337,10 @@ PrePassRenderLoop::~PrePassRenderLoop() = default;
 
 void PrePassRenderLoop::ResetMaterials()
 {
-    g_LightingMaterial.Reset();
-    g_CollectShadowsMaterial.Reset();
-    g_CombineDepthNormalsMaterial.Reset();
-    g_SpotCookieID = 0;
+    gLightingMaterial.Reset();
+    gCollectShadowsMaterial.Reset();
+    gCombineDepthNormalsMaterial.Reset();
+    gSpotCookieID = 0;
 }
 
 void PrePassRenderLoop::Run(CameraRenderLoop& context, dynamic_array<RenderQueueEntry>& entries,
@@ -367,7 +367,7 @@ void PrePassRenderLoop::Run(CameraRenderLoop& context, dynamic_array<RenderQueue
         return a < b;
     });
 
-    g_Slots.Lookup();
+    gSlots.Lookup();
     const PrePassSlots& slots = Slots();
     Vector4f fade, fadeCenter;
     CalculateShadowFadeValues(camera, 1.0f, fade, fadeCenter);
@@ -752,12 +752,12 @@ RenderTexture* PrePassRenderLoop::RenderLight(const VisibleLightRecord& record, 
     Texture* lightTexture = light.cookie;
     if (lightTexture == nullptr && light.type == kLightSpot)
     {
-        lightTexture = DynamicCastByClassID<Texture>(Object::IDToPointerNoLock(g_SpotCookieID));
+        lightTexture = DynamicCastByClassID<Texture>(Object::IDToPointerNoLock(gSpotCookieID));
         if (lightTexture == nullptr)
         {
             RenderSettings* settings = GetRenderSettings();
             lightTexture = settings != nullptr ? settings->GetSpotCookie() : nullptr;
-            g_SpotCookieID = lightTexture != nullptr ? lightTexture->GetInstanceID() : 0;
+            gSpotCookieID = lightTexture != nullptr ? lightTexture->GetInstanceID() : 0;
         }
     }
     if (lightTexture != nullptr)
@@ -900,9 +900,9 @@ void PrePassRenderLoop::RenderFinal(RenderTexture* target, RenderTexture* lightB
         buffer = hdr ? static_cast<Texture*>(GetBuiltinBlackTexture()) : static_cast<Texture*>(GetBuiltinWhiteTexture());
     SetGlobalShaderTexture(buffer, slots.lightBuffer);
     if (hdr)
-        g_ShaderKeywords.Enable(slots.hdrKeyword);
+        gShaderKeywords.Enable(slots.hdrKeyword);
     else
-        g_ShaderKeywords.Disable(slots.hdrKeyword);
+        gShaderKeywords.Disable(slots.hdrKeyword);
 
     const bool probesUsable = ProbesExist();
     const ColorRGBAf ambient = ConvertColorToActiveSpace(GetRenderSettingsAmbient(), linear);

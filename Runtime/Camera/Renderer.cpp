@@ -38,7 +38,7 @@ namespace
         return list;
     }
 
-    PPtr<Transform> g_IdentityTransform;
+    PPtr<Transform> gIdentityTransform;
 
     bool WantsOnWillRenderObject(const Renderer& renderer)
     {
@@ -492,7 +492,7 @@ Transform* Renderer::GetRenderTransform()
 
 Transform* Renderer::GetIdentityTransform()
 {
-    return g_IdentityTransform.GetObjectIfLoaded();
+    return gIdentityTransform.GetObjectIfLoaded();
 }
 
 Vector3f Renderer::GetLightProbeInterpolationPosition(const VisibleRendererNode* node)
@@ -692,12 +692,12 @@ void Renderer::PostInitializeClass()
     if (gameObject == nullptr)
         return;
     gameObject->SetHideFlags(13);
-    g_IdentityTransform = static_cast<Transform*>(gameObject->QueryComponentExactClassID(ClassID(Transform)));
+    gIdentityTransform = static_cast<Transform*>(gameObject->QueryComponentExactClassID(ClassID(Transform)));
 }
 
 void Renderer::CleanupClass()
 {
-    g_IdentityTransform = nullptr;
+    gIdentityTransform = nullptr;
 }
 
 void RegisterClass_Renderer()

@@ -13,7 +13,7 @@
 
 namespace
 {
-    RendererScene* g_RendererScene = nullptr;
+    RendererScene* gRendererScene = nullptr;
 
     // Index arrays of a cull come from the stack up to this many entries (the array plus its
     // alignment slack stays below 2000 bytes), from temporary memory above.
@@ -50,24 +50,24 @@ namespace
 
 RendererScene& GetRendererScene()
 {
-    return *g_RendererScene;
+    return *gRendererScene;
 }
 
 RendererScene* GetRendererScenePtr()
 {
-    return g_RendererScene;
+    return gRendererScene;
 }
 
 void CreateRendererScene()
 {
-    if (g_RendererScene == nullptr)
-        g_RendererScene = new RendererScene();
+    if (gRendererScene == nullptr)
+        gRendererScene = new RendererScene();
 }
 
 void DestroyRendererScene()
 {
-    delete g_RendererScene;
-    g_RendererScene = nullptr;
+    delete gRendererScene;
+    gRendererScene = nullptr;
 }
 
 

@@ -62,8 +62,8 @@ namespace
     };
 
     // The blur materials by instance ID: a material destroyed with the scene is made again.
-    std::int32_t g_BlurMaterial = 0;
-    std::int32_t g_RotatedBlurMaterial = 0;
+    std::int32_t gBlurMaterial = 0;
+    std::int32_t gRotatedBlurMaterial = 0;
 
     Material* BlurMaterial(std::int32_t& id, const char* shaderName)
     {
@@ -93,8 +93,8 @@ RenderTexture* BlurScreenSpaceShadows(RenderTexture* collected, float cameraFar,
     if (collected == nullptr || device == nullptr || pool == nullptr)
         return collected;
 
-    Material* rotated = BlurMaterial(g_RotatedBlurMaterial, "Hidden/Shadow-ScreenBlurRotated");
-    Material* plain = BlurMaterial(g_BlurMaterial, "Hidden/Shadow-ScreenBlur");
+    Material* rotated = BlurMaterial(gRotatedBlurMaterial, "Hidden/Shadow-ScreenBlurRotated");
+    Material* plain = BlurMaterial(gBlurMaterial, "Hidden/Shadow-ScreenBlur");
     Material* material = nullptr;
     float radius = softness;
     if (rotated != nullptr && rotated->GetShader() != nullptr && rotated->GetShader()->IsSupported())

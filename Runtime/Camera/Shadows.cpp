@@ -28,9 +28,9 @@ namespace
     void SetKeyword(int index, bool on)
     {
         if (on)
-            g_ShaderKeywords.Enable(index);
+            gShaderKeywords.Enable(index);
         else
-            g_ShaderKeywords.Disable(index);
+            gShaderKeywords.Disable(index);
     }
 }
 
@@ -49,44 +49,44 @@ bool IsSoftShadowsEnabled()
 
 void SetNoShadowsKeywords()
 {
-    g_ShaderKeywords.Enable(kKeywordShadowsOff);
-    g_ShaderKeywords.Disable(kKeywordShadowsDepth);
-    g_ShaderKeywords.Disable(kKeywordShadowsScreen);
-    g_ShaderKeywords.Disable(kKeywordShadowsCube);
-    g_ShaderKeywords.Disable(kKeywordShadowsSoft);
-    g_ShaderKeywords.Disable(kKeywordShadowsSplitSpheres);
-    g_ShaderKeywords.Disable(kKeywordShadowsNative);
+    gShaderKeywords.Enable(kKeywordShadowsOff);
+    gShaderKeywords.Disable(kKeywordShadowsDepth);
+    gShaderKeywords.Disable(kKeywordShadowsScreen);
+    gShaderKeywords.Disable(kKeywordShadowsCube);
+    gShaderKeywords.Disable(kKeywordShadowsSoft);
+    gShaderKeywords.Disable(kKeywordShadowsSplitSpheres);
+    gShaderKeywords.Disable(kKeywordShadowsNative);
 }
 
 void SetShadowsKeywords(int kind, int shadowType, bool collecting, bool softAllowed)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    g_ShaderKeywords.Disable(kKeywordShadowsOff);
-    g_ShaderKeywords.Disable(kKeywordShadowsNative);
+    gShaderKeywords.Disable(kKeywordShadowsOff);
+    gShaderKeywords.Disable(kKeywordShadowsNative);
     SetKeyword(kKeywordShadowsSoft, shadowType == kShadowSoft && softAllowed);
     SetKeyword(kKeywordShadowsSplitSpheres,
         shadowType != kShadowNone && kind == kShadowLightDirectional && CurrentQuality().shadowProjection == 1);
     if (collecting)
     {
-        g_ShaderKeywords.Enable(kKeywordShadowsScreen);
-        g_ShaderKeywords.Disable(kKeywordShadowsDepth);
-        g_ShaderKeywords.Disable(kKeywordShadowsCube);
+        gShaderKeywords.Enable(kKeywordShadowsScreen);
+        gShaderKeywords.Disable(kKeywordShadowsDepth);
+        gShaderKeywords.Disable(kKeywordShadowsCube);
         if (caps.hasNativeShadowMap && !HasShadowCollectorPass())
-            g_ShaderKeywords.Enable(kKeywordShadowsNative);
+            gShaderKeywords.Enable(kKeywordShadowsNative);
     }
     else if (kind == kShadowLightPoint)
     {
-        g_ShaderKeywords.Enable(kKeywordShadowsCube);
-        g_ShaderKeywords.Disable(kKeywordShadowsDepth);
-        g_ShaderKeywords.Disable(kKeywordShadowsScreen);
+        gShaderKeywords.Enable(kKeywordShadowsCube);
+        gShaderKeywords.Disable(kKeywordShadowsDepth);
+        gShaderKeywords.Disable(kKeywordShadowsScreen);
     }
     else
     {
-        g_ShaderKeywords.Enable(kKeywordShadowsDepth);
-        g_ShaderKeywords.Disable(kKeywordShadowsCube);
-        g_ShaderKeywords.Disable(kKeywordShadowsScreen);
+        gShaderKeywords.Enable(kKeywordShadowsDepth);
+        gShaderKeywords.Disable(kKeywordShadowsCube);
+        gShaderKeywords.Disable(kKeywordShadowsScreen);
         if (caps.hasNativeShadowMap && (kind != kShadowLightSpot || !NativeShadowMapsUnusableForSpot()))
-            g_ShaderKeywords.Enable(kKeywordShadowsNative);
+            gShaderKeywords.Enable(kKeywordShadowsNative);
     }
 }
 

@@ -15,16 +15,16 @@ namespace
     typedef std::map<int, std::string> KeyToName;
     typedef std::map<std::string, int> NameToKey;
 
-    KeyToName* g_KeyToName = nullptr;
-    NameToKey* g_NameToKey = nullptr;
+    KeyToName* gKeyToName = nullptr;
+    NameToKey* gNameToKey = nullptr;
 
     void BuildKeyNames()
     {
-        if (g_KeyToName != nullptr)
+        if (gKeyToName != nullptr)
             return;
-        g_KeyToName = new KeyToName;
-        g_NameToKey = new NameToKey;
-        KeyToName& names = *g_KeyToName;
+        gKeyToName = new KeyToName;
+        gNameToKey = new NameToKey;
+        KeyToName& names = *gKeyToName;
         char text[64];
 
         names[8] = "backspace";
@@ -84,15 +84,15 @@ namespace
             }
 
         for (const auto& entry : names)
-            g_NameToKey->insert(std::make_pair(entry.second, entry.first));
+            gNameToKey->insert(std::make_pair(entry.second, entry.first));
     }
 
     void FreeKeyNames()
     {
-        delete g_KeyToName;
-        delete g_NameToKey;
-        g_KeyToName = nullptr;
-        g_NameToKey = nullptr;
+        delete gKeyToName;
+        delete gNameToKey;
+        gKeyToName = nullptr;
+        gNameToKey = nullptr;
     }
 
     InputAxis MakeAxis(const char* name, int type, const char* positive, const char* negative,
@@ -131,15 +131,15 @@ namespace
 int KeyNameToKeyCode(const std::string& name)
 {
     BuildKeyNames();
-    auto it = g_NameToKey->find(name);
-    return it == g_NameToKey->end() ? 0 : it->second;
+    auto it = gNameToKey->find(name);
+    return it == gNameToKey->end() ? 0 : it->second;
 }
 
 std::string KeyCodeToKeyName(int code)
 {
     BuildKeyNames();
-    auto it = g_KeyToName->find(code);
-    return it == g_KeyToName->end() ? std::string() : it->second;
+    auto it = gKeyToName->find(code);
+    return it == gKeyToName->end() ? std::string() : it->second;
 }
 
 InputAxis::InputAxis()

@@ -17,7 +17,7 @@ namespace
     const float kMaximumFixedTimestep = 10.0f;
     const float kMaximumTimeScale = 100.0f;
 
-    TimeManager::RealtimeSource g_RealtimeSource = nullptr;
+    TimeManager::RealtimeSource gRealtimeSource = nullptr;
 
     void ClearTimeHolder(TimeManager::TimeHolder& holder)
     {
@@ -32,12 +32,12 @@ float CalcInvDeltaTime(float dt)
 
 void TimeManager::SetRealtimeSource(RealtimeSource source)
 {
-    g_RealtimeSource = source;
+    gRealtimeSource = source;
 }
 
 double TimeManager::GetRealtimeSinceStartup()
 {
-    return g_RealtimeSource != nullptr ? g_RealtimeSource() : GetTimeSinceStartup();
+    return gRealtimeSource != nullptr ? gRealtimeSource() : GetTimeSinceStartup();
 }
 
 TimeManager::TimeManager(MemLabelId label)

@@ -8,11 +8,11 @@
 
 namespace
 {
-    IRaycast* g_Raycast = nullptr;
+    IRaycast* gRaycast = nullptr;
 }
 
-IRaycast* GetPhysXRaycast() { return g_Raycast; }
-void SetPhysXRaycast(IRaycast* raycast) { g_Raycast = raycast; }
+IRaycast* GetPhysXRaycast() { return gRaycast; }
+void SetPhysXRaycast(IRaycast* raycast) { gRaycast = raycast; }
 
 void CalculateMinMaxAABBOfSegments(MinMaxAABB& out, const dynamic_array<RaycastSegment>& segments)
 {

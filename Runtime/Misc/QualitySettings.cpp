@@ -52,7 +52,7 @@ namespace
         &DefaultSetMaximumLODLevel,
     };
 
-    const QualitySettings::ApplyTargets* g_ApplyTargets = &kDefaultApplyTargets;
+    const QualitySettings::ApplyTargets* gApplyTargets = &kDefaultApplyTargets;
 
     // Multisample counts 0, 2, 4 or 8.
     int RepairAntiAliasing(int samples)
@@ -214,7 +214,7 @@ bool RegisterQualityLODTargets(const QualityLODTargets* targets) { return gLODTa
 
 void QualitySettings::SetApplyTargets(const ApplyTargets* targets)
 {
-    g_ApplyTargets = targets != nullptr ? targets : &kDefaultApplyTargets;
+    gApplyTargets = targets != nullptr ? targets : &kDefaultApplyTargets;
 }
 
 void QualitySettings::Reset()
@@ -275,10 +275,10 @@ void QualitySettings::ApplySettings()
     if (m_QualitySettings.empty())
         return;
     const QualitySetting& level = GetCurrent();
-    g_ApplyTargets->setAnisotropicFilteringMode(level.anisotropicTextures, false);
-    g_ApplyTargets->setMipSkipLevels(level.textureQuality, true);
-    g_ApplyTargets->setLODBias(level.lodBias);
-    g_ApplyTargets->setMaximumLODLevel(ComputeMaximumLODLevel(level, m_StrippedMaximumLODLevel));
+    gApplyTargets->setAnisotropicFilteringMode(level.anisotropicTextures, false);
+    gApplyTargets->setMipSkipLevels(level.textureQuality, true);
+    gApplyTargets->setLODBias(level.lodBias);
+    gApplyTargets->setMaximumLODLevel(ComputeMaximumLODLevel(level, m_StrippedMaximumLODLevel));
 }
 
 Object* QualitySettings::CreateInstance(MemLabelId label, ObjectCreationMode mode)

@@ -17,8 +17,8 @@
 
 namespace
 {
-    int g_AllocatedCoroutines = 0;
-    int g_ActiveCoroutines = 0;
+    int gAllocatedCoroutines = 0;
+    int gActiveCoroutines = 0;
 
     const CommonScriptingClasses* CommonClasses()
     {
@@ -52,23 +52,23 @@ Coroutine::Coroutine()
       m_Current(nullptr), m_Behaviour(nullptr), m_RefCount(1), m_IsReferencedByManaged(false), m_Done(false),
       m_Waiter(nullptr), m_Awaited(nullptr), m_AsyncOperation(nullptr)
 {
-    ++g_AllocatedCoroutines;
-    ++g_ActiveCoroutines;
+    ++gAllocatedCoroutines;
+    ++gActiveCoroutines;
 }
 
 Coroutine::~Coroutine()
 {
-    --g_AllocatedCoroutines;
+    --gAllocatedCoroutines;
 }
 
 int Coroutine::GetActiveCount()
 {
-    return g_ActiveCoroutines;
+    return gActiveCoroutines;
 }
 
 int Coroutine::GetAllocatedCount()
 {
-    return g_AllocatedCoroutines;
+    return gAllocatedCoroutines;
 }
 
 bool Coroutine::InvokeMoveNext(bool& raised)
@@ -241,7 +241,7 @@ void Coroutine::Release(void* userData)
         return;
 
     coroutine->m_Done = true;
-    --g_ActiveCoroutines;
+    --gActiveCoroutines;
     if (Coroutine* waiter = coroutine->m_Waiter)
     {
         coroutine->m_Waiter = nullptr;

@@ -64,12 +64,12 @@ void PinInvariantCulture()
             WarningString(std::string("Could not set CultureInfo.") + name + " to the invariant culture");
     }
 }
-    std::vector<std::string>* g_PlatformAssemblyDirectories = nullptr;
-    bool g_RuntimeInitialized = false;
-    bool g_RuntimeShutDown = false;
+    std::vector<std::string>* gPlatformAssemblyDirectories = nullptr;
+    bool gRuntimeInitialized = false;
+    bool gRuntimeShutDown = false;
     // First entry of the current manager's vtable cache (read by NewWrapperForClassID).
-    MonoVTable** g_ClassIDToVTable = nullptr;
-    size_t g_ClassIDToVTableSize = 0;
+    MonoVTable** gClassIDToVTable = nullptr;
+    size_t gClassIDToVTableSize = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -77,27 +77,27 @@ void PinInvariantCulture()
 
 bool IsMonoRuntimeInitialized()
 {
-    return g_RuntimeInitialized;
+    return gRuntimeInitialized;
 }
 
 void FullManagedGarbageCollection()
 {
-    if (g_RuntimeInitialized)
+    if (gRuntimeInitialized)
         CollectAllManagedGarbage();
 }
 
 bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const std::string& configPath)
 {
-    if (g_RuntimeInitialized)
+    if (gRuntimeInitialized)
         return true;
-    if (g_RuntimeShutDown)
+    if (gRuntimeShutDown)
     {
         ErrorString("The scripting runtime cannot be started again after its shutdown");
         return false;
     }
 
-    delete g_PlatformAssemblyDirectories;
-    g_PlatformAssemblyDirectories = new std::vector<std::string>();
+    delete gPlatformAssemblyDirectories;
+    gPlatformAssemblyDirectories = new std::vector<std::string>();
 
     for (size_t i = 0; i < searchPaths.size(); ++i)
         PrintConsole("Mono path[%d] = '%s'\n", (int)i, searchPaths[i].c_str());
@@ -113,7 +113,7 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
         joined += searchPaths[i];
     }
     mono_set_assemblies_path(joined.empty() ? nullptr : joined.c_str());
-    *g_PlatformAssemblyDirectories = searchPaths;
+    *gPlatformAssemblyDirectories = searchPaths;
 
     // The non-moving collector stops the world with signals: threads are suspended
     // preemptively, as that collector expects, not by the cooperative scheme of the other one.
@@ -144,7 +144,7 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
 
     RegisterInstalledInternalCalls();
     RegisterRuntimeAdditionInternalCalls();
-    g_RuntimeInitialized = true;
+    gRuntimeInitialized = true;
     return true;
 }
 
@@ -160,16 +160,16 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
 // The game's saves were written before (the quit message, the player data's flush).
 void CleanupMonoRuntime()
 {
-    if (!g_RuntimeInitialized)
+    if (!gRuntimeInitialized)
         return;
     mono_runtime_set_shutting_down();
     if (!mono_domain_finalize(mono_get_root_domain(), kShutdownFinalizeTimeoutMs))
         WarningString("The scripting runtime's finalisers did not finish in time at shutdown");
     RunMainThreadReleases();
-    delete g_PlatformAssemblyDirectories;
-    g_PlatformAssemblyDirectories = nullptr;
-    g_RuntimeInitialized = false;
-    g_RuntimeShutDown = true;
+    delete gPlatformAssemblyDirectories;
+    gPlatformAssemblyDirectories = nullptr;
+    gRuntimeInitialized = false;
+    gRuntimeShutDown = true;
 }
 
 bool IsPlatformAssembly(const char* path)
@@ -181,8 +181,8 @@ bool IsPlatformAssembly(const char* path)
     const size_t slash = normalized.rfind('/');
     const std::string directory = slash == std::string::npos ? std::string() : normalized.substr(0, slash);
     bool platform = false;
-    if (g_PlatformAssemblyDirectories != nullptr)
-        for (const std::string& entry : *g_PlatformAssemblyDirectories)
+    if (gPlatformAssemblyDirectories != nullptr)
+        for (const std::string& entry : *gPlatformAssemblyDirectories)
             if (entry == directory)
                 platform = true;
     if (platform)
@@ -199,9 +199,9 @@ static mono_bool IsPlatformAssemblyCallback(const char* path)
 
 MonoObject* NewWrapperForClassID(int classID)
 {
-    if ((unsigned)classID >= g_ClassIDToVTableSize || g_ClassIDToVTable == nullptr)
+    if ((unsigned)classID >= gClassIDToVTableSize || gClassIDToVTable == nullptr)
         return nullptr;
-    MonoVTable* vtable = g_ClassIDToVTable[classID];
+    MonoVTable* vtable = gClassIDToVTable[classID];
     return vtable ? mono_object_new_specific(vtable) : nullptr;
 }
 
@@ -235,10 +235,10 @@ MonoManager::MonoManager(MemLabelId label)
 
 MonoManager::~MonoManager()
 {
-    if (!m_ClassIDToVTable.empty() && g_ClassIDToVTable == m_ClassIDToVTable.data())
+    if (!m_ClassIDToVTable.empty() && gClassIDToVTable == m_ClassIDToVTable.data())
     {
-        g_ClassIDToVTable = nullptr;
-        g_ClassIDToVTableSize = 0;
+        gClassIDToVTable = nullptr;
+        gClassIDToVTableSize = 0;
     }
     // The wrapper layout belongs to the manager in service.
     if (GetMonoManagerPtr() == this)
@@ -351,8 +351,8 @@ void MonoManager::AfterLoad(AwakeFromLoadMode mode)
 
 void MonoManager::PublishVTableCache()
 {
-    g_ClassIDToVTable = m_ClassIDToVTable.empty() ? nullptr : m_ClassIDToVTable.data();
-    g_ClassIDToVTableSize = m_ClassIDToVTable.size();
+    gClassIDToVTable = m_ClassIDToVTable.empty() ? nullptr : m_ClassIDToVTable.data();
+    gClassIDToVTableSize = m_ClassIDToVTable.size();
 }
 
 void MonoManager::ClearClassTablesAndHandles()

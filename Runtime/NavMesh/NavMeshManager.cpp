@@ -10,18 +10,18 @@
 
 namespace
 {
-NavMeshManager* g_Instance = nullptr;
+NavMeshManager* gInstance = nullptr;
 }
 
 NavMeshManager* GetNavMeshManagerImplementation()
 {
-    return g_Instance != nullptr && GetNavMeshManager() == g_Instance ? g_Instance : nullptr;
+    return gInstance != nullptr && GetNavMeshManager() == gInstance ? gInstance : nullptr;
 }
 
 NavMeshManager::NavMeshManager() : m_Crowd(nullptr), m_DebugInfo(nullptr), m_HeightMeshQuery(nullptr), m_Profiler(nullptr)
 {
     m_Profiler = ORVEL_NEW(CrowdProfiler, kMemNavigation)();
-    g_Instance = this;
+    gInstance = this;
 }
 
 NavMeshManager::~NavMeshManager()
@@ -42,8 +42,8 @@ NavMeshManager::~NavMeshManager()
     for (NavMeshAgent* agent : m_Agents)
         agent->ForgetManager();
     m_Agents.clear();
-    if (g_Instance == this)
-        g_Instance = nullptr;
+    if (gInstance == this)
+        gInstance = nullptr;
 }
 
 NavMeshQuery* NavMeshManager::GetNavMeshQuery() { return m_Crowd ? m_Crowd->GetNavMeshQuery() : nullptr; }

@@ -25,11 +25,11 @@
 namespace
 {
     std::time_t DefaultClock() { return std::time(nullptr); }
-    MasterServerInterface::ClockFunction g_Clock = &DefaultClock;
-    MasterServerInterface::MessageSender g_Sender = &SendMessageToEveryActiveGameObject;
-    std::string g_DefaultHost;
+    MasterServerInterface::ClockFunction gClock = &DefaultClock;
+    MasterServerInterface::MessageSender gSender = &SendMessageToEveryActiveGameObject;
+    std::string gDefaultHost;
 
-    std::time_t Now() { return g_Clock(); }
+    std::time_t Now() { return gClock(); }
 
     const char* const kCellNames[MasterServerInterface::kHostDataCellCount] = {
         "NAT", "Game name", "Connected players", "Player limit", "Password protected", "IP address", "Port", "Comment"};
@@ -74,12 +74,12 @@ namespace
     }
 }
 
-void MasterServerInterface::SetClock(ClockFunction clock) { g_Clock = clock ? clock : &DefaultClock; }
+void MasterServerInterface::SetClock(ClockFunction clock) { gClock = clock ? clock : &DefaultClock; }
 void MasterServerInterface::SetMessageSender(MessageSender sender)
 {
-    g_Sender = sender ? sender : &SendMessageToEveryActiveGameObject;
+    gSender = sender ? sender : &SendMessageToEveryActiveGameObject;
 }
-void MasterServerInterface::SetDefaultMasterServerHost(const char* host) { g_DefaultHost = host ? host : ""; }
+void MasterServerInterface::SetDefaultMasterServerHost(const char* host) { gDefaultHost = host ? host : ""; }
 
 MasterServerInterface::MasterServerInterface(MemLabelId label)
     : GlobalGameManager(label), m_Peer(RakNetworkFactory::GetRakPeerInterface()),
@@ -117,20 +117,20 @@ int MasterServerInterface::LogLevel() const
 void MasterServerInterface::SendToScripts(const MessageIdentifier& message, int value)
 {
     MessagePayload payload = MessagePayload::FromInt(value);
-    g_Sender(message, payload);
+    gSender(message, payload);
 }
 
 void MasterServerInterface::ResolveAddress()
 {
     if (m_MasterServerAddress != 0)
         return;
-    if (!g_DefaultHost.empty())
+    if (!gDefaultHost.empty())
     {
         addrinfo hints;
         std::memset(&hints, 0, sizeof(hints));
         hints.ai_family = AF_INET;
         addrinfo* result = nullptr;
-        if (getaddrinfo(g_DefaultHost.c_str(), nullptr, &hints, &result) == 0 && result != nullptr)
+        if (getaddrinfo(gDefaultHost.c_str(), nullptr, &hints, &result) == 0 && result != nullptr)
         {
             m_MasterServerAddress = reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr.s_addr;
             freeaddrinfo(result);

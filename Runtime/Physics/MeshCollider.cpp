@@ -42,7 +42,7 @@ namespace
         bool changed = false;
     };
 
-    Mutex g_CollisionMeshLock;
+    Mutex gCollisionMeshLock;
     std::unordered_map<const Mesh*, CollisionMeshEntry>& CollisionMeshes()
     {
         static std::unordered_map<const Mesh*, CollisionMeshEntry> entries;
@@ -200,7 +200,7 @@ namespace
     KitMesh* SharedCollisionMesh(Mesh& mesh, KitMesh* CollisionMeshEntry::*slot, bool convex)
     {
         {
-            Mutex::AutoLock lock(g_CollisionMeshLock);
+            Mutex::AutoLock lock(gCollisionMeshLock);
             auto found = CollisionMeshes().find(&mesh);
             if (found != CollisionMeshes().end() && found->second.*slot != nullptr)
                 return found->second.*slot;
@@ -208,7 +208,7 @@ namespace
         KitMesh* made = CreateCollisionMesh<KitMesh>(mesh, convex, Matrix4x4f::identity, 0);
         if (made != nullptr)
         {
-            Mutex::AutoLock lock(g_CollisionMeshLock);
+            Mutex::AutoLock lock(gCollisionMeshLock);
             CollisionMeshes()[&mesh].*slot = made;
         }
         return made;
@@ -227,7 +227,7 @@ NxConvexMesh* GetSharedCollisionConvexMesh(Mesh& mesh)
 
 bool SharedCollisionDataChanged(const Mesh& mesh)
 {
-    Mutex::AutoLock lock(g_CollisionMeshLock);
+    Mutex::AutoLock lock(gCollisionMeshLock);
     auto found = CollisionMeshes().find(&mesh);
     return found != CollisionMeshes().end() && found->second.changed;
 }
@@ -254,7 +254,7 @@ void CollisionMeshDataPrepare(Mesh& mesh, int usageFlags)
             convex = nullptr;
         }
     }
-    Mutex::AutoLock lock(g_CollisionMeshLock);
+    Mutex::AutoLock lock(gCollisionMeshLock);
     CollisionMeshEntry& entry = CollisionMeshes()[&mesh];
     delete entry.triangleStream;
     delete entry.convexStream;
@@ -264,7 +264,7 @@ void CollisionMeshDataPrepare(Mesh& mesh, int usageFlags)
 
 void CollisionMeshDataSetNeedsCooking(Mesh& mesh)
 {
-    Mutex::AutoLock lock(g_CollisionMeshLock);
+    Mutex::AutoLock lock(gCollisionMeshLock);
     auto found = CollisionMeshes().find(&mesh);
     if (found != CollisionMeshes().end() && (found->second.triangleMesh != nullptr || found->second.convexMesh != nullptr))
         found->second.changed = true;
@@ -275,7 +275,7 @@ void CollisionMeshDataAwake(Mesh& mesh, int awakeMode)
     MemoryStream* triangles = nullptr;
     MemoryStream* convex = nullptr;
     {
-        Mutex::AutoLock lock(g_CollisionMeshLock);
+        Mutex::AutoLock lock(gCollisionMeshLock);
         auto found = CollisionMeshes().find(&mesh);
         if (found == CollisionMeshes().end())
             return;
@@ -292,7 +292,7 @@ void CollisionMeshDataAwake(Mesh& mesh, int awakeMode)
     NxConvexMesh* convexMesh = convex != nullptr ? CreateFromStream<NxConvexMesh>(*convex) : nullptr;
     delete triangles;
     delete convex;
-    Mutex::AutoLock lock(g_CollisionMeshLock);
+    Mutex::AutoLock lock(gCollisionMeshLock);
     CollisionMeshEntry& entry = CollisionMeshes()[&mesh];
     if (triangleMesh != nullptr && entry.triangleMesh == nullptr)
         entry.triangleMesh = triangleMesh;
@@ -308,7 +308,7 @@ void CollisionMeshDataRelease(Mesh& mesh)
 {
     CollisionMeshEntry entry;
     {
-        Mutex::AutoLock lock(g_CollisionMeshLock);
+        Mutex::AutoLock lock(gCollisionMeshLock);
         auto found = CollisionMeshes().find(&mesh);
         if (found == CollisionMeshes().end())
             return;

@@ -122,13 +122,13 @@ namespace
         void free(void* memory) override { std::free(memory); }
     };
 
-    NovodexAllocator g_Allocator;
-    ErrorStream g_ErrorStream;
-    ControllerManagerAllocator* g_ControllerAllocator = nullptr;
-    NxPhysicsSDK* g_SDK = nullptr;
-    NxScene* g_MainScene = nullptr;
-    NxScene* g_DormantScene = nullptr;
-    NxControllerManager* g_ControllerManager = nullptr;
+    NovodexAllocator gAllocator;
+    ErrorStream gErrorStream;
+    ControllerManagerAllocator* gControllerAllocator = nullptr;
+    NxPhysicsSDK* gSDK = nullptr;
+    NxScene* gMainScene = nullptr;
+    NxScene* gDormantScene = nullptr;
+    NxControllerManager* gControllerManager = nullptr;
 
     const UInt32 kAllLayers = 0xFFFFFFFFu;
     const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
@@ -145,10 +145,10 @@ namespace
     Transform* TransformOf(Rigidbody& body) { return GetTransformOf(body); }
 }
 
-NxPhysicsSDK* PhysicsManager::GetPhysicsSDK() { return g_SDK; }
-NxScene* PhysicsManager::GetMainScene() { return g_MainScene; }
-NxScene* PhysicsManager::GetDormantScene() { return g_DormantScene; }
-NxControllerManager* PhysicsManager::GetControllerManager() { return g_ControllerManager; }
+NxPhysicsSDK* PhysicsManager::GetPhysicsSDK() { return gSDK; }
+NxScene* PhysicsManager::GetMainScene() { return gMainScene; }
+NxScene* PhysicsManager::GetDormantScene() { return gDormantScene; }
+NxControllerManager* PhysicsManager::GetControllerManager() { return gControllerManager; }
 
 // ---- Class initialisation and clean-up ------------------------------------------------------------
 
@@ -165,45 +165,45 @@ void PhysicsManager::InitializeClass()
     desc.flags = 0x80000000u;
     desc.gpuHeapSize = 128;
     desc.meshCacheSize = 0xFFFFFFFFu;
-    g_SDK = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, &g_Allocator, &g_ErrorStream, desc, nullptr);
-    if (g_SDK == nullptr)
+    gSDK = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, &gAllocator, &gErrorStream, desc, nullptr);
+    if (gSDK == nullptr)
     {
         ErrorString("Couldn't load physics");
         return;
     }
-    if (!NxInitCooking(&g_Allocator, &g_ErrorStream))
+    if (!NxInitCooking(&gAllocator, &gErrorStream))
         ErrorString("Couldn't load physics ");
-    g_SDK->setParameter(NX_IMPROVED_SPRING_SOLVER, 0.0f);
+    gSDK->setParameter(NX_IMPROVED_SPRING_SOLVER, 0.0f);
     CreateScenes();
-    g_ControllerAllocator = new ControllerManagerAllocator();
-    g_ControllerManager = NxCreateControllerManager(g_ControllerAllocator);
+    gControllerAllocator = new ControllerManagerAllocator();
+    gControllerManager = NxCreateControllerManager(gControllerAllocator);
 }
 
 void PhysicsManager::CreateScenes()
 {
-    if (g_SDK == nullptr)
+    if (gSDK == nullptr)
         return;
     NxSceneDesc desc;
     // The simulation runs inside the calling thread, never on a kit thread.
     desc.flags = NX_SF_DISABLE_SCENE_MUTEX;
-    if (g_DormantScene == nullptr)
-        g_DormantScene = g_SDK->createScene(desc);
-    g_MainScene = g_SDK->createScene(desc);
-    if (g_MainScene == nullptr)
+    if (gDormantScene == nullptr)
+        gDormantScene = gSDK->createScene(desc);
+    gMainScene = gSDK->createScene(desc);
+    if (gMainScene == nullptr)
         return;
-    g_MainScene->setGravity(ToNx(kDefaultGravity));
-    g_MainScene->setTiming(1.0f, 8, NX_TIMESTEP_VARIABLE);
+    gMainScene->setGravity(ToNx(kDefaultGravity));
+    gMainScene->setTiming(1.0f, 8, NX_TIMESTEP_VARIABLE);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            g_MainScene->setActorGroupPairFlags((NxActorGroup)i, (NxActorGroup)j, kActorGroupReports[i] | kActorGroupReports[j]);
-    g_MainScene->setGroupCollisionFlag(3, 3, false);
+            gMainScene->setActorGroupPairFlags((NxActorGroup)i, (NxActorGroup)j, kActorGroupReports[i] | kActorGroupReports[j]);
+    gMainScene->setGroupCollisionFlag(3, 3, false);
 
     // Two spare materials (indices 1 and 2) nothing refers to; assets get 3 and above.
     NxMaterialDesc spare;
     spare.dirOfAnisotropy.set(1, 0, 0);
-    g_MainScene->createMaterial(spare);
+    gMainScene->createMaterial(spare);
     spare.flags = NX_MF_DISABLE_FRICTION;
-    g_MainScene->createMaterial(spare);
+    gMainScene->createMaterial(spare);
 }
 
 void PhysicsManager::SaveAndReleaseMaterials(std::vector<PhysicMaterialSave>* saved)
@@ -231,21 +231,21 @@ void PhysicsManager::SaveAndReleaseMaterials(std::vector<PhysicMaterialSave>* sa
 void PhysicsManager::CleanupClass()
 {
     DestroyPhysXRaycast();
-    if (g_SDK == nullptr)
+    if (gSDK == nullptr)
         return;
-    NxReleaseControllerManager(g_ControllerManager);
-    g_ControllerManager = nullptr;
-    delete g_ControllerAllocator;
-    g_ControllerAllocator = nullptr;
+    NxReleaseControllerManager(gControllerManager);
+    gControllerManager = nullptr;
+    delete gControllerAllocator;
+    gControllerAllocator = nullptr;
     SaveAndReleaseMaterials(nullptr);
-    if (g_MainScene != nullptr)
-        g_SDK->releaseScene(*g_MainScene);
-    if (g_DormantScene != nullptr)
-        g_SDK->releaseScene(*g_DormantScene);
-    g_MainScene = g_DormantScene = nullptr;
-    NxFoundationSDK& foundation = g_SDK->getFoundationSDK();
-    g_SDK->release();
-    g_SDK = nullptr;
+    if (gMainScene != nullptr)
+        gSDK->releaseScene(*gMainScene);
+    if (gDormantScene != nullptr)
+        gSDK->releaseScene(*gDormantScene);
+    gMainScene = gDormantScene = nullptr;
+    NxFoundationSDK& foundation = gSDK->getFoundationSDK();
+    gSDK->release();
+    gSDK = nullptr;
     foundation.release();
     NxCloseCooking();
 }
@@ -266,11 +266,11 @@ PhysicsManager::PhysicsManager(MemLabelId label)
     , m_ContactMessage(nullptr)
     , m_BrokenJointMessage(nullptr)
 {
-    if (g_SDK == nullptr)
+    if (gSDK == nullptr)
         return;
-    g_SDK->setParameter(NX_SKIN_WIDTH, 0.01f);
-    g_SDK->setParameter(NX_CONTINUOUS_CD, 1.0f);
-    g_SDK->setParameter(NX_CCD_EPSILON, 0.01f);
+    gSDK->setParameter(NX_SKIN_WIDTH, 0.01f);
+    gSDK->setParameter(NX_CONTINUOUS_CD, 1.0f);
+    gSDK->setParameter(NX_CCD_EPSILON, 0.01f);
     ApplyDefaultMaterial();
     InstallReportObjects();
     FindAllDerivedClasses(ClassID(Collider), &m_ColliderClasses, true);
@@ -278,27 +278,27 @@ PhysicsManager::PhysicsManager(MemLabelId label)
 
 void PhysicsManager::InstallReportObjects()
 {
-    if (g_MainScene == nullptr)
+    if (gMainScene == nullptr)
         return;
     ReleaseReportObjects();
     m_TriggerMessage = new TriggerMessage(m_Records);
     m_ContactMessage = new ContactMessage(m_Records);
     m_BrokenJointMessage = new BrokenJointMessage(m_Records);
-    g_MainScene->setUserTriggerReport(m_TriggerMessage);
-    g_MainScene->setUserContactReport(m_ContactMessage);
-    g_MainScene->setUserNotify(m_BrokenJointMessage);
+    gMainScene->setUserTriggerReport(m_TriggerMessage);
+    gMainScene->setUserContactReport(m_ContactMessage);
+    gMainScene->setUserNotify(m_BrokenJointMessage);
 }
 
 void PhysicsManager::ReleaseReportObjects()
 {
-    if (g_MainScene != nullptr)
+    if (gMainScene != nullptr)
     {
-        if (g_MainScene->getUserTriggerReport() == m_TriggerMessage)
-            g_MainScene->setUserTriggerReport(nullptr);
-        if (g_MainScene->getUserContactReport() == m_ContactMessage)
-            g_MainScene->setUserContactReport(nullptr);
-        if (g_MainScene->getUserNotify() == m_BrokenJointMessage)
-            g_MainScene->setUserNotify(nullptr);
+        if (gMainScene->getUserTriggerReport() == m_TriggerMessage)
+            gMainScene->setUserTriggerReport(nullptr);
+        if (gMainScene->getUserContactReport() == m_ContactMessage)
+            gMainScene->setUserContactReport(nullptr);
+        if (gMainScene->getUserNotify() == m_BrokenJointMessage)
+            gMainScene->setUserNotify(nullptr);
     }
     delete m_TriggerMessage;
     delete m_ContactMessage;
@@ -324,20 +324,20 @@ PhysicsManager::~PhysicsManager()
 void PhysicsManager::Reset()
 {
     Super::Reset();
-    if (g_SDK == nullptr)
+    if (gSDK == nullptr)
         return;
     m_Gravity = kDefaultGravity;
     m_LayerCollisionMatrix.assign(kLayerCount, kAllLayers);
     m_SolverIterationCount = 6;
-    g_SDK->setParameter(NX_SKIN_WIDTH, 0.01f);
+    gSDK->setParameter(NX_SKIN_WIDTH, 0.01f);
 }
 
 void PhysicsManager::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
-    if (g_SDK == nullptr || g_MainScene == nullptr)
+    if (gSDK == nullptr || gMainScene == nullptr)
         return;
-    g_MainScene->setGravity(ToNx(m_Gravity));
+    gMainScene->setGravity(ToNx(m_Gravity));
     ApplyLayerCollisionMatrix();
     if (GetManagerFromContext(ManagerContext::kPhysicsManager) == this)
         ApplyDefaultMaterial();
@@ -348,8 +348,8 @@ void PhysicsManager::SetGravity(const Vector3f& gravity)
     if (!PhysicsVectorIsFinite(gravity, this))
         return;
     m_Gravity = gravity;
-    if (g_MainScene != nullptr)
-        g_MainScene->setGravity(ToNx(gravity));
+    if (gMainScene != nullptr)
+        gMainScene->setGravity(ToNx(gravity));
 }
 
 void PhysicsManager::SetSolverIterationCount(int count)
@@ -369,19 +369,19 @@ bool PhysicsManager::GetLayerCollision(int a, int b) const
 
 void PhysicsManager::ApplyLayerCollisionMatrix()
 {
-    if (g_MainScene == nullptr)
+    if (gMainScene == nullptr)
         return;
     // Only the upper triangle is read: bit j of word i decides for i <= j.
     for (int i = 0; i < kLayerCount; ++i)
         for (int j = i; j < kLayerCount; ++j)
-            g_MainScene->setGroupCollisionFlag((NxCollisionGroup)i, (NxCollisionGroup)j, GetLayerCollision(i, j));
+            gMainScene->setGroupCollisionFlag((NxCollisionGroup)i, (NxCollisionGroup)j, GetLayerCollision(i, j));
 }
 
 void PhysicsManager::ApplyDefaultMaterial()
 {
-    if (g_MainScene == nullptr)
+    if (gMainScene == nullptr)
         return;
-    NxMaterial* kitDefault = g_MainScene->getMaterialFromIndex(0);
+    NxMaterial* kitDefault = gMainScene->getMaterialFromIndex(0);
     m_ResolvedDefaultMaterial = m_DefaultMaterial.GetObject();
     if (m_ResolvedDefaultMaterial != nullptr)
     {
@@ -432,7 +432,7 @@ void PhysicsManager::AddToDepthList(Rigidbody& body)
 
 void PhysicsManager::FixedUpdate()
 {
-    if (g_SDK == nullptr || g_MainScene == nullptr)
+    if (gSDK == nullptr || gMainScene == nullptr)
         return;
     TimeManager* time = GetTimeManager();
     const float dt = time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
@@ -451,11 +451,11 @@ void PhysicsManager::FixedUpdate()
     }
 
     // 2.-3. Simulate the main scene.
-    if (g_DormantScene != nullptr)
-        g_DormantScene->flushCaches();
-    g_MainScene->simulate(dt);
-    g_MainScene->flushStream();
-    g_MainScene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    if (gDormantScene != nullptr)
+        gDormantScene->flushCaches();
+    gMainScene->simulate(dt);
+    gMainScene->flushStream();
+    gMainScene->fetchResults(NX_RIGID_BODY_FINISHED, true);
 
     // 4.-6. Write the awake bodies back, parents first.
     SetColliderTransformMessages(false);
@@ -499,7 +499,7 @@ void PhysicsManager::WriteBackBodies()
 
 void PhysicsManager::BeginFixedSteps()
 {
-    if (g_SDK == nullptr)
+    if (gSDK == nullptr)
         return;
     for (PhysicsListNode* node = m_InterpolationList.head.next; node != &m_InterpolationList.head; node = node->next)
     {
@@ -517,7 +517,7 @@ void PhysicsManager::BeginFixedSteps()
 
 void PhysicsManager::InterpolateBodies()
 {
-    if (g_SDK == nullptr)
+    if (gSDK == nullptr)
         return;
     TimeManager* time = GetTimeManager();
     if (time == nullptr)
@@ -574,12 +574,12 @@ void PhysicsManager::InterpolateBodies()
 
 void PhysicsManager::SimulateZeroTime()
 {
-    if (g_SDK == nullptr || g_MainScene == nullptr)
+    if (gSDK == nullptr || gMainScene == nullptr)
         return;
-    g_MainScene->simulate(0);
-    g_MainScene->flushCaches();
-    g_MainScene->flushStream();
-    g_MainScene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    gMainScene->simulate(0);
+    gMainScene->flushCaches();
+    gMainScene->flushStream();
+    gMainScene->fetchResults(NX_RIGID_BODY_FINISHED, true);
     DispatchMessages();
 }
 
@@ -600,15 +600,15 @@ void PhysicsManager::SimulateClothScenes()
 
 void PhysicsManager::ResetSceneIfEmpty()
 {
-    if (g_SDK == nullptr || g_MainScene == nullptr)
+    if (gSDK == nullptr || gMainScene == nullptr)
         return;
-    if (g_MainScene->getNbActors() != 0 || g_MainScene->getNbStaticShapes() != 0 || g_MainScene->getNbJoints() != 0)
+    if (gMainScene->getNbActors() != 0 || gMainScene->getNbStaticShapes() != 0 || gMainScene->getNbJoints() != 0)
         return;
     std::vector<PhysicMaterialSave> saved;
     SaveAndReleaseMaterials(&saved);
     ReleaseReportObjects();
-    g_SDK->releaseScene(*g_MainScene);
-    g_MainScene = nullptr;
+    gSDK->releaseScene(*gMainScene);
+    gMainScene = nullptr;
     CreateScenes();
     InstallReportObjects();
     for (const PhysicMaterialSave& save : saved)
@@ -625,12 +625,12 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Gravity, "m_Gravity", kDebugOnlyField);
     transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial", kDebugOnlyField);
 
-    float bounceThreshold = g_SDK ? -g_SDK->getParameter(NX_BOUNCE_THRESHOLD) : kDefaultBounceThreshold;
-    float sleepVelocity = g_SDK ? std::sqrt(g_SDK->getParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED)) : kDefaultSleepVelocity;
+    float bounceThreshold = gSDK ? -gSDK->getParameter(NX_BOUNCE_THRESHOLD) : kDefaultBounceThreshold;
+    float sleepVelocity = gSDK ? std::sqrt(gSDK->getParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED)) : kDefaultSleepVelocity;
     float sleepAngularVelocity =
-        g_SDK ? std::sqrt(g_SDK->getParameter(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED)) : kDefaultSleepAngularVelocity;
-    float maxAngularVelocity = g_SDK ? g_SDK->getParameter(NX_MAX_ANGULAR_VELOCITY) : kDefaultMaxAngularVelocity;
-    float skinWidth = g_SDK ? g_SDK->getParameter(NX_SKIN_WIDTH) : 1.0f;
+        gSDK ? std::sqrt(gSDK->getParameter(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED)) : kDefaultSleepAngularVelocity;
+    float maxAngularVelocity = gSDK ? gSDK->getParameter(NX_MAX_ANGULAR_VELOCITY) : kDefaultMaxAngularVelocity;
+    float skinWidth = gSDK ? gSDK->getParameter(NX_SKIN_WIDTH) : 1.0f;
     transfer.Transfer(bounceThreshold, "m_BounceThreshold");
     transfer.Transfer(sleepVelocity, "m_SleepVelocity");
     transfer.Transfer(sleepAngularVelocity, "m_SleepAngularVelocity");
@@ -644,13 +644,13 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
     if constexpr (TransferFunction::IsReading())
     {
         // The kit refuses what it cannot hold (non-finite or out of range) and keeps its value.
-        if (g_SDK != nullptr)
+        if (gSDK != nullptr)
         {
-            g_SDK->setParameter(NX_BOUNCE_THRESHOLD, -bounceThreshold);
-            g_SDK->setParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED, sleepVelocity * sleepVelocity);
-            g_SDK->setParameter(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED, sleepAngularVelocity * sleepAngularVelocity);
-            g_SDK->setParameter(NX_MAX_ANGULAR_VELOCITY, maxAngularVelocity);
-            g_SDK->setParameter(NX_SKIN_WIDTH, skinWidth);
+            gSDK->setParameter(NX_BOUNCE_THRESHOLD, -bounceThreshold);
+            gSDK->setParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED, sleepVelocity * sleepVelocity);
+            gSDK->setParameter(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED, sleepAngularVelocity * sleepAngularVelocity);
+            gSDK->setParameter(NX_MAX_ANGULAR_VELOCITY, maxAngularVelocity);
+            gSDK->setParameter(NX_SKIN_WIDTH, skinWidth);
         }
         SetSolverIterationCount(m_SolverIterationCount);
         if (!std::isfinite(m_Gravity.x) || !std::isfinite(m_Gravity.y) || !std::isfinite(m_Gravity.z))

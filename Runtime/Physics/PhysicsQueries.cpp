@@ -58,7 +58,7 @@ namespace
         std::vector<T>* m_Out;
     };
 
-    PhysXRaycast* g_PhysXRaycast = nullptr;
+    PhysXRaycast* gPhysXRaycast = nullptr;
 }
 
 std::vector<RaycastHitRecord>& GetRaycastAllResults()
@@ -254,16 +254,16 @@ size_t PhysXRaycast::Raycast(const dynamic_array<RaycastSegment>& segments, Rayc
 
 void CreatePhysXRaycast()
 {
-    if (g_PhysXRaycast == nullptr)
-        g_PhysXRaycast = new PhysXRaycast();
-    SetPhysXRaycast(g_PhysXRaycast);
+    if (gPhysXRaycast == nullptr)
+        gPhysXRaycast = new PhysXRaycast();
+    SetPhysXRaycast(gPhysXRaycast);
 }
 
 void DestroyPhysXRaycast()
 {
     if (IRaycast* raycast = GetPhysXRaycast())
-        if (raycast == g_PhysXRaycast)
+        if (raycast == gPhysXRaycast)
             SetPhysXRaycast(nullptr);
-    delete g_PhysXRaycast;
-    g_PhysXRaycast = nullptr;
+    delete gPhysXRaycast;
+    gPhysXRaycast = nullptr;
 }

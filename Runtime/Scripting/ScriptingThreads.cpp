@@ -16,8 +16,8 @@ namespace
         std::int32_t attachCount;
     };
 
-    Mutex g_AttachMutex;
-    AttachedThread g_AttachedThreads[kMaxAttachedScriptingThreads];
+    Mutex gAttachMutex;
+    AttachedThread gAttachedThreads[kMaxAttachedScriptingThreads];
 
     std::uintptr_t CurrentThreadKey()
     {
@@ -42,11 +42,11 @@ bool CheckThreadAttachedToRuntime()
 std::uintptr_t AttachThreadToRuntime(MonoDomain* domain)
 {
     const std::uintptr_t self = CurrentThreadKey();
-    Mutex::AutoLock lock(g_AttachMutex);
+    Mutex::AutoLock lock(gAttachMutex);
 
     AttachedThread* mine = nullptr;
     AttachedThread* firstFree = nullptr;
-    for (AttachedThread& entry : g_AttachedThreads)
+    for (AttachedThread& entry : gAttachedThreads)
     {
         if (entry.attachCount > 0 && entry.threadID == self)
         {
@@ -82,8 +82,8 @@ std::uintptr_t AttachThreadToRuntime(MonoDomain* domain)
 bool DetachThreadFromRuntime()
 {
     const std::uintptr_t self = CurrentThreadKey();
-    Mutex::AutoLock lock(g_AttachMutex);
-    for (AttachedThread& entry : g_AttachedThreads)
+    Mutex::AutoLock lock(gAttachMutex);
+    for (AttachedThread& entry : gAttachedThreads)
     {
         if (entry.attachCount > 0 && entry.threadID == self)
         {

@@ -13,8 +13,8 @@
 
 namespace
 {
-    int g_InstanceIDOffset = -1;
-    int g_NativePointerOffset = -1;
+    int gInstanceIDOffset = -1;
+    int gNativePointerOffset = -1;
 
     template<class T>
     T& FieldAt(MonoObject* wrapper, int offset)
@@ -28,16 +28,16 @@ namespace
     void UnbindWrapper(void* boundWrapper, Object* object, std::uint32_t pinnedHandle)
     {
         MonoObject* wrapper = static_cast<MonoObject*>(boundWrapper);
-        if (wrapper != nullptr && g_NativePointerOffset >= 0 && FieldAt<Object*>(wrapper, g_NativePointerOffset) == object)
-            FieldAt<Object*>(wrapper, g_NativePointerOffset) = nullptr;
+        if (wrapper != nullptr && gNativePointerOffset >= 0 && FieldAt<Object*>(wrapper, gNativePointerOffset) == object)
+            FieldAt<Object*>(wrapper, gNativePointerOffset) = nullptr;
         FreeManagedHandle(pinnedHandle);
     }
 }
 
 void SetWrapperFieldLayout(MonoClass* engineObjectClass)
 {
-    g_InstanceIDOffset = -1;
-    g_NativePointerOffset = -1;
+    gInstanceIDOffset = -1;
+    gNativePointerOffset = -1;
     if (engineObjectClass == nullptr)
         return;
     int found = 0;
@@ -58,54 +58,54 @@ void SetWrapperFieldLayout(MonoClass* engineObjectClass)
         ErrorString("OrvelEngine.Object must declare the instance ID (int) and the native pointer (IntPtr) as its first two fields");
         return;
     }
-    g_InstanceIDOffset = offsets[0];
-    g_NativePointerOffset = offsets[1];
+    gInstanceIDOffset = offsets[0];
+    gNativePointerOffset = offsets[1];
 }
 
 bool HasWrapperFieldLayout()
 {
-    return g_InstanceIDOffset >= 0 && g_NativePointerOffset >= 0;
+    return gInstanceIDOffset >= 0 && gNativePointerOffset >= 0;
 }
 
 int GetWrapperInstanceIDOffset()
 {
-    return g_InstanceIDOffset;
+    return gInstanceIDOffset;
 }
 
 int GetWrapperNativePointerOffset()
 {
-    return g_NativePointerOffset;
+    return gNativePointerOffset;
 }
 
 SInt32 WrapperInstanceID(MonoObject* wrapper)
 {
-    if (wrapper == nullptr || g_InstanceIDOffset < 0)
+    if (wrapper == nullptr || gInstanceIDOffset < 0)
         return 0;
-    return FieldAt<SInt32>(wrapper, g_InstanceIDOffset);
+    return FieldAt<SInt32>(wrapper, gInstanceIDOffset);
 }
 
 Object* WrapperNativePointer(MonoObject* wrapper)
 {
-    if (wrapper == nullptr || g_NativePointerOffset < 0)
+    if (wrapper == nullptr || gNativePointerOffset < 0)
         return nullptr;
-    return FieldAt<Object*>(wrapper, g_NativePointerOffset);
+    return FieldAt<Object*>(wrapper, gNativePointerOffset);
 }
 
 Object* WrapperNativePointerUnchecked(MonoObject* wrapper)
 {
-    return g_NativePointerOffset >= 0 ? FieldAt<Object*>(wrapper, g_NativePointerOffset) : nullptr;
+    return gNativePointerOffset >= 0 ? FieldAt<Object*>(wrapper, gNativePointerOffset) : nullptr;
 }
 
 void SetWrapperNativePointer(MonoObject* wrapper, Object* object)
 {
-    if (wrapper != nullptr && g_NativePointerOffset >= 0)
-        FieldAt<Object*>(wrapper, g_NativePointerOffset) = object;
+    if (wrapper != nullptr && gNativePointerOffset >= 0)
+        FieldAt<Object*>(wrapper, gNativePointerOffset) = object;
 }
 
 void SetWrapperInstanceID(MonoObject* wrapper, SInt32 instanceID)
 {
-    if (wrapper != nullptr && g_InstanceIDOffset >= 0)
-        FieldAt<SInt32>(wrapper, g_InstanceIDOffset) = instanceID;
+    if (wrapper != nullptr && gInstanceIDOffset >= 0)
+        FieldAt<SInt32>(wrapper, gInstanceIDOffset) = instanceID;
 }
 
 bool CompareWrappedObjects(MonoObject* lhs, MonoObject* rhs)
@@ -134,8 +134,8 @@ MonoObject* AttachManagedWrapper(MonoObject* wrapper, Object* object)
         return bound;
     if (HasWrapperFieldLayout())
     {
-        FieldAt<SInt32>(wrapper, g_InstanceIDOffset) = object->GetInstanceID();
-        FieldAt<Object*>(wrapper, g_NativePointerOffset) = object;
+        FieldAt<SInt32>(wrapper, gInstanceIDOffset) = object->GetInstanceID();
+        FieldAt<Object*>(wrapper, gNativePointerOffset) = object;
     }
     object->SetCachedScriptingObject(wrapper, NewPinnedHandle(wrapper));
     return wrapper;

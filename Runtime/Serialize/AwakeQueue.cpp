@@ -4,22 +4,22 @@
 
 namespace
 {
-    AwakeQueue::ExecutionOrderFunction* g_ExecutionOrder = nullptr;
+    AwakeQueue::ExecutionOrderFunction* gExecutionOrder = nullptr;
 
     int ExecutionOrderOf(SInt32 instanceID)
     {
-        if (g_ExecutionOrder == nullptr)
+        if (gExecutionOrder == nullptr)
             return 0;
         Object* object = PPtrDereference(instanceID);
         if (object == nullptr || !object->IsDerivedFrom(ClassID(MonoBehaviour)))
             return 0;
-        return g_ExecutionOrder(*object);
+        return gExecutionOrder(*object);
     }
 }
 
 void AwakeQueue::SetExecutionOrderFunction(ExecutionOrderFunction* function)
 {
-    g_ExecutionOrder = function;
+    gExecutionOrder = function;
 }
 
 AwakeQueue::AwakeQueue(MemLabelId label)

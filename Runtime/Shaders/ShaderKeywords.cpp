@@ -2,7 +2,7 @@
 
 #include <map>
 
-ShaderKeywordSet g_ShaderKeywords;
+ShaderKeywordSet gShaderKeywords;
 
 namespace
 {

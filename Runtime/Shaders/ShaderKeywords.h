@@ -82,7 +82,7 @@ void Cleanup();
 ShaderKeywordSet BuildShaderKeywordSet(const std::vector<std::string>& names);
 
 // The process-wide keyword set the render loops and materials change while drawing.
-extern ShaderKeywordSet g_ShaderKeywords;
+extern ShaderKeywordSet gShaderKeywords;
 
 // Adds a set to the global keyword set for the life of the object and puts the previous global
 // set back afterwards: a material applies its pass inside one, so that the program variants of
@@ -90,12 +90,12 @@ extern ShaderKeywordSet g_ShaderKeywords;
 class ScopedShaderKeywords
 {
 public:
-    explicit ScopedShaderKeywords(const ShaderKeywordSet& added) : m_Saved(g_ShaderKeywords)
+    explicit ScopedShaderKeywords(const ShaderKeywordSet& added) : m_Saved(gShaderKeywords)
     {
-        g_ShaderKeywords.words[0] |= added.words[0];
-        g_ShaderKeywords.words[1] |= added.words[1];
+        gShaderKeywords.words[0] |= added.words[0];
+        gShaderKeywords.words[1] |= added.words[1];
     }
-    ~ScopedShaderKeywords() { g_ShaderKeywords = m_Saved; }
+    ~ScopedShaderKeywords() { gShaderKeywords = m_Saved; }
     ScopedShaderKeywords(const ScopedShaderKeywords&) = delete;
     ScopedShaderKeywords& operator=(const ScopedShaderKeywords&) = delete;
 

@@ -9,7 +9,7 @@
 
 namespace
 {
-    JobScheduler* g_JobScheduler = nullptr;
+    JobScheduler* gJobScheduler = nullptr;
 }
 
 int JobScheduler::WorkerCountForProcessors(int processorCount)
@@ -253,19 +253,19 @@ void* JobScheduler::WorkerMain(void* data)
 
 void CreateJobScheduler()
 {
-    if (g_JobScheduler != nullptr)
+    if (gJobScheduler != nullptr)
         return;
-    g_JobScheduler = new JobScheduler(JobScheduler::WorkerCountForProcessors(GetProcessorCount()),
+    gJobScheduler = new JobScheduler(JobScheduler::WorkerCountForProcessors(GetProcessorCount()),
         JobScheduler::kGlobalGroupCount, -1);
 }
 
 void DestroyJobScheduler()
 {
-    delete g_JobScheduler;
-    g_JobScheduler = nullptr;
+    delete gJobScheduler;
+    gJobScheduler = nullptr;
 }
 
 JobScheduler* GetJobScheduler()
 {
-    return g_JobScheduler;
+    return gJobScheduler;
 }

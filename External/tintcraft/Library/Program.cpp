@@ -59,7 +59,7 @@ std::uint32_t Program::GetRequirementFlags()
 
 SubProgram* Program::SelectVariant()
 {
-    return SelectVariant(g_ShaderKeywords);
+    return SelectVariant(gShaderKeywords);
 }
 
 SubProgram* Program::SelectVariant(const ShaderKeywordSet& keywords)

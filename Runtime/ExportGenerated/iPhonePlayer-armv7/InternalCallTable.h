@@ -89,5 +89,5 @@ namespace InternalCallDetail
     InternalCallEntry { name, reinterpret_cast<const void*>(&function), InternalCallDetail::Signature<decltype(&function)>::value }
 
 #define ORVEL_DEFINE_INTERNAL_CALL_GROUP(Group, table)                         \
-    extern const InternalCallGroup g_InternalCallGroup_##Group;                \
-    const InternalCallGroup g_InternalCallGroup_##Group = { #Group, table, (int)(sizeof(table) / sizeof(table[0])) }
+    extern const InternalCallGroup gInternalCallGroup_##Group;                \
+    const InternalCallGroup gInternalCallGroup_##Group = { #Group, table, (int)(sizeof(table) / sizeof(table[0])) }

@@ -21,16 +21,16 @@ namespace
     }
 
     // Seeded before any script can run.
-    ScriptRandomState g_State = MakeSeededState((std::uint32_t)GetWallClockSeconds());
+    ScriptRandomState gState = MakeSeededState((std::uint32_t)GetWallClockSeconds());
 
     std::uint32_t NextWord()
     {
-        const std::uint32_t t = g_State.x ^ (g_State.x << 11);
-        g_State.x = g_State.y;
-        g_State.y = g_State.z;
-        g_State.z = g_State.w;
-        g_State.w = g_State.w ^ (g_State.w >> 19) ^ t ^ (t >> 8);
-        return g_State.w;
+        const std::uint32_t t = gState.x ^ (gState.x << 11);
+        gState.x = gState.y;
+        gState.y = gState.z;
+        gState.z = gState.w;
+        gState.w = gState.w ^ (gState.w >> 19) ^ t ^ (t >> 8);
+        return gState.w;
     }
 
     // The low 23 bits times the float just above 2^-23 (about 1/8388607): 0 and 1 both reachable.
@@ -42,12 +42,12 @@ namespace
 
 ScriptRandomState GetScriptRandomState()
 {
-    return g_State;
+    return gState;
 }
 
 void SeedScriptRandom(std::uint32_t seed)
 {
-    g_State = MakeSeededState(seed);
+    gState = MakeSeededState(seed);
 }
 
 void SeedScriptRandomFromWallClock()

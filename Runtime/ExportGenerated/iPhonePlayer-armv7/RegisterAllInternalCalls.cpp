@@ -14,14 +14,14 @@
 #include "Runtime/Scripting/ScriptingBindingServices.h"
 
 // The build writes one line per group file of this folder.
-#define ORVEL_INTERNAL_CALL_GROUP_ENTRY(Group) extern const InternalCallGroup g_InternalCallGroup_##Group;
+#define ORVEL_INTERNAL_CALL_GROUP_ENTRY(Group) extern const InternalCallGroup gInternalCallGroup_##Group;
 #include "Scripting/InternalCallGroupList.h"
 #undef ORVEL_INTERNAL_CALL_GROUP_ENTRY
 
 namespace
 {
     const InternalCallGroup* const kGroups[] = {
-#define ORVEL_INTERNAL_CALL_GROUP_ENTRY(Group) &g_InternalCallGroup_##Group,
+#define ORVEL_INTERNAL_CALL_GROUP_ENTRY(Group) &gInternalCallGroup_##Group,
 #include "Scripting/InternalCallGroupList.h"
 #undef ORVEL_INTERNAL_CALL_GROUP_ENTRY
         nullptr

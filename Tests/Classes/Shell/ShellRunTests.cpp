@@ -31,7 +31,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Tests/Classes/Shell/ShellTestBundle.h"
-#include "Tests/Runtime/Utilities/LogCapture.h"
+#include "Tests/Runtime/Utilities/ConsoleCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -449,15 +449,15 @@ struct UserRecord
     unsigned int largest = 0;
     unsigned int written = 0;
 };
-UserRecord g_User;
+UserRecord gUser;
 FMOD_RESULT UserRead(FMOD_SOUND*, void* data, unsigned int length)
 {
-    ++g_User.calls;
-    g_User.largest = std::max(g_User.largest, length);
+    ++gUser.calls;
+    gUser.largest = std::max(gUser.largest, length);
     float* out = static_cast<float*>(data);
     for (unsigned int i = 0; i < length / 4; ++i)
         out[i] = 0.5f;
-    g_User.written += length;
+    gUser.written += length;
     return FMOD_OK;
 }
 
@@ -466,7 +466,7 @@ TEST_F(MixerFixture, UserSoundsAreFilledInCreateOrInUpdateForStreams)
     for (bool stream : {false, true})
     {
         SCOPED_TRACE(stream ? "stream" : "sample");
-        g_User = UserRecord();
+        gUser = UserRecord();
         Start();
         FMOD_CREATESOUNDEXINFO info{};
         info.cbsize = sizeof(info);
@@ -478,13 +478,13 @@ TEST_F(MixerFixture, UserSoundsAreFilledInCreateOrInUpdateForStreams)
         FMOD::Sound* sound = nullptr;
         ASSERT_EQ(system->createSound(nullptr, FMOD_OPENUSER | FMOD_LOOP_OFF | (stream ? FMOD_MODE(FMOD_CREATESTREAM) : FMOD_MODE(0)), &info, &sound), FMOD_OK);
         if (stream)
-            EXPECT_EQ(g_User.calls, 0);
+            EXPECT_EQ(gUser.calls, 0);
         else
-            EXPECT_EQ(g_User.written, unsigned(kRate * 4));
+            EXPECT_EQ(gUser.written, unsigned(kRate * 4));
         Play(sound);
         system->mixFrames(kRate + 100);
-        EXPECT_EQ(g_User.written, unsigned(kRate * 4));
-        EXPECT_LE(g_User.largest, 16384u);
+        EXPECT_EQ(gUser.written, unsigned(kRate * 4));
+        EXPECT_LE(gUser.largest, 16384u);
         const StereoWav wav = Finish();
         EXPECT_NEAR(Rms(wav.left, 0, kRate), 0.5, 1e-6);
         EXPECT_EQ(LastSounding(wav.left), kRate - 1);

@@ -39,27 +39,27 @@ struct Seen
         }
     }
 };
-Seen* g_Dsp = nullptr;
-Seen* g_Rolloff = nullptr;
+Seen* gDsp = nullptr;
+Seen* gRolloff = nullptr;
 
 FMOD_RESULT PassThrough(FMOD_DSP_STATE*, float* in, float* out, unsigned int frames, int channels, int)
 {
-    g_Dsp->Note();
+    gDsp->Note();
     std::memcpy(out, in, sizeof(float) * frames * static_cast<unsigned int>(channels));
     return FMOD_OK;
 }
 
 float HalfRolloff(FMOD_CHANNEL*, float)
 {
-    g_Rolloff->Note();
+    gRolloff->Note();
     return 0.5f;
 }
 
 TEST(MixerThread, UpdateMixesTheClocksFramesOnTheMixerThreadAndPlacesThreeDChannelsOnItsOwn)
 {
     Seen dsp, rolloff;
-    g_Dsp = &dsp;
-    g_Rolloff = &rolloff;
+    gDsp = &dsp;
+    gRolloff = &rolloff;
     FMOD::System* system = nullptr;
     ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
     ASSERT_EQ(system->setOutput(FMOD_OUTPUTTYPE_NOSOUND), FMOD_OK);
@@ -98,7 +98,7 @@ TEST(MixerThread, UpdateMixesTheClocksFramesOnTheMixerThreadAndPlacesThreeDChann
     EXPECT_NEAR(Rms(left), 0.5 * 0.5 / std::sqrt(2.0), 0.01);
     EXPECT_EQ(FirstSounding(left), 1);
     system->release();
-    g_Dsp = g_Rolloff = nullptr;
+    gDsp = gRolloff = nullptr;
 }
 
 }  // namespace

@@ -35,11 +35,11 @@ namespace
         }
     };
 
-    std::vector<Delivered> g_Delivered;
+    std::vector<Delivered> gDelivered;
 
     void Capture(const QueuedMessage& message)
     {
-        g_Delivered.push_back({message.objectName.c_str(), message.methodName.c_str(), message.value.text.c_str()});
+        gDelivered.push_back({message.objectName.c_str(), message.methodName.c_str(), message.value.text.c_str()});
     }
 
     class ServicePluginsTest : public testing::Test
@@ -51,7 +51,7 @@ namespace
             ServicePlugins::SetJournalEnabled(true);
             SetNativeMessageDeliveryForTesting(&Capture);
             SendQueuedMessages();
-            g_Delivered.clear();
+            gDelivered.clear();
         }
 
         void TearDown() override
@@ -65,7 +65,7 @@ namespace
         {
             SendQueuedMessages();
             std::vector<Delivered> delivered;
-            delivered.swap(g_Delivered);
+            delivered.swap(gDelivered);
             return delivered;
         }
 
@@ -159,7 +159,7 @@ TEST_F(ServicePluginsTest, UnreachableServicesAnswerEveryRequestWithItsFailureIn
     _facebookLoginWithRequestedPermissions("", nullptr);
     _twitterShowTweetComposer("m", nullptr, nullptr);
     _sharingShareItems("[]", nullptr);
-    EXPECT_TRUE(g_Delivered.empty()) << "answers wait for the frame's delivery";
+    EXPECT_TRUE(gDelivered.empty()) << "answers wait for the frame's delivery";
     const std::vector<Delivered> expected = {
         {"GameCenterManager", "playerAuthenticationFailed", "The game service is not available"},
         {"GameCenterManager", "reportScoreDidFail", "board"},

@@ -383,8 +383,8 @@ struct FenceCall
     const void* fence;
     bool waited;
 };
-std::vector<FenceCall> g_FenceCalls;
-int g_Present = 0;
+std::vector<FenceCall> gFenceCalls;
+int gPresent = 0;
 }
 
 // The overlap with the driver that the pacing is for: present N waits for the frame of present
@@ -399,23 +399,23 @@ TEST(GLLayer, AHeadlessPresentWaitsForTheFrameTwoBeforeIt)
     layer.setBounds(CGRect{ {}, { 64, 64 } });
     LayerTarget target;
     ASSERT_TRUE(target.Attach(*context, layer));
-    g_FenceCalls.clear();
+    gFenceCalls.clear();
     EAGLContext::setFenceObserverForTesting(
-        [](const void* fence, bool waited) { g_FenceCalls.push_back({ g_Present, fence, waited }); });
+        [](const void* fence, bool waited) { gFenceCalls.push_back({ gPresent, fence, waited }); });
     const int kPresents = 6;
-    for (g_Present = 1; g_Present <= kPresents; ++g_Present)
+    for (gPresent = 1; gPresent <= kPresents; ++gPresent)
     {
         glClear(GL_COLOR_BUFFER_BIT);
-        ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER)) << "present " << g_Present;
+        ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER)) << "present " << gPresent;
     }
     EAGLContext::setFenceObserverForTesting(nullptr);
-    if (g_FenceCalls.empty())
+    if (gFenceCalls.empty())
         GTEST_SKIP() << "the driver has no fences";
 
     // Each present makes one fence, then waits for the one made two presents before.
     std::vector<const void*> made(kPresents + 1, nullptr);
     std::vector<int> waitsOf(kPresents + 1, 0);
-    for (const FenceCall& call : g_FenceCalls)
+    for (const FenceCall& call : gFenceCalls)
     {
         if (!call.waited)
         {

@@ -16,57 +16,57 @@ namespace
 {
 const unsigned int kCaptureFrames = 44100 * 8;
 
-AudioManager* g_Manager = nullptr;
-double (*g_Clock)() = nullptr;
-std::size_t g_CaptureStart = 0;  // frames of the capture before the current measure began
+AudioManager* gManager = nullptr;
+double (*gClock)() = nullptr;
+std::size_t gCaptureStart = 0;  // frames of the capture before the current measure began
 
 void Probe_Start()
 {
     StopAudioProbes();
-    if (g_Clock != nullptr)
-        TimeManager::SetRealtimeSource(g_Clock);
-    g_Manager = NewObjectWithLabel<AudioManager>(kMemManager);
-    AllocateAndRegisterInstanceID(g_Manager);
-    g_Manager->Reset();
-    SetManagerInContext(ManagerContext::kAudioManager, g_Manager);
-    g_Manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
-    if (g_Manager->GetFMODSystem() != nullptr)
-        g_Manager->GetFMODSystem()->setOutputCapture(kCaptureFrames);
-    g_CaptureStart = 0;
+    if (gClock != nullptr)
+        TimeManager::SetRealtimeSource(gClock);
+    gManager = NewObjectWithLabel<AudioManager>(kMemManager);
+    AllocateAndRegisterInstanceID(gManager);
+    gManager->Reset();
+    SetManagerInContext(ManagerContext::kAudioManager, gManager);
+    gManager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    if (gManager->GetFMODSystem() != nullptr)
+        gManager->GetFMODSystem()->setOutputCapture(kCaptureFrames);
+    gCaptureStart = 0;
 }
 
 void Probe_Update()
 {
-    if (g_Manager != nullptr)
-        g_Manager->Update();
+    if (gManager != nullptr)
+        gManager->Update();
 }
 
 void Probe_Mix(int frames)
 {
-    if (g_Manager != nullptr && frames > 0)
-        g_Manager->GetFMODSystem()->mixFrames(static_cast<unsigned int>(frames));
+    if (gManager != nullptr && frames > 0)
+        gManager->GetFMODSystem()->mixFrames(static_cast<unsigned int>(frames));
 }
 
 void Probe_MixOnMixerThread(int frames)
 {
-    if (g_Manager != nullptr && frames > 0)
-        g_Manager->GetFMODSystem()->mixFramesOnMixerThread(static_cast<unsigned int>(frames));
+    if (gManager != nullptr && frames > 0)
+        gManager->GetFMODSystem()->mixFramesOnMixerThread(static_cast<unsigned int>(frames));
 }
 
 void Probe_SetPaused(MonoBoolean paused)
 {
-    if (g_Manager != nullptr)
-        g_Manager->SetPause(paused != 0);
+    if (gManager != nullptr)
+        gManager->SetPause(paused != 0);
 }
 
-std::int64_t Probe_MixerClock() { return g_Manager != nullptr ? static_cast<std::int64_t>(g_Manager->GetDSPClock()) : 0; }
+std::int64_t Probe_MixerClock() { return gManager != nullptr ? static_cast<std::int64_t>(gManager->GetDSPClock()) : 0; }
 
 std::vector<float> CapturedChannel(int channel)
 {
     std::vector<float> samples;
-    if (g_Manager == nullptr)
+    if (gManager == nullptr)
         return samples;
-    const std::vector<float>& capture = g_Manager->GetFMODSystem()->getOutputCapture();
+    const std::vector<float>& capture = gManager->GetFMODSystem()->getOutputCapture();
     for (std::size_t i = static_cast<std::size_t>(channel); i < capture.size(); i += 2)
         samples.push_back(capture[i]);
     return samples;
@@ -102,21 +102,21 @@ MonoObject* Probe_ToneClip(float seconds, float amplitude, float frequency, int 
     return GetManagedWrapper(clip);
 }
 
-int Probe_LastError() { return g_Manager != nullptr ? g_Manager->GetLastError() : 0; }
+int Probe_LastError() { return gManager != nullptr ? gManager->GetLastError() : 0; }
 }  // namespace
 
 void StopAudioProbes()
 {
-    if (g_Manager == nullptr)
+    if (gManager == nullptr)
         return;
     SetManagerInContext(ManagerContext::kAudioManager, nullptr);
-    DestroySingleObject(g_Manager);
-    g_Manager = nullptr;
+    DestroySingleObject(gManager);
+    gManager = nullptr;
 }
 
 void RegisterAudioProbes(double (*clock)())
 {
-    g_Clock = clock;
+    gClock = clock;
     struct Call { const char* name; const void* function; };
     const Call calls[] = {
         {"OrvelEngineTests.AudioProbe::Start", reinterpret_cast<const void*>(&Probe_Start)},

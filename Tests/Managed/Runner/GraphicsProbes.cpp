@@ -29,14 +29,14 @@
 
 namespace
 {
-    HeadlessDevice g_Headless;
+    HeadlessDevice gHeadless;
 
     // True once the context and the device are up (made on the first call).
     bool Probe_StartHeadlessDevice()
     {
-        if (g_Headless.Ready())
+        if (gHeadless.Ready())
             return true;
-        if (!g_Headless.Start(64, 48))
+        if (!gHeadless.Start(64, 48))
             return false;
         CreateGlobalShaderState();
         BuiltinTextures::Init();
@@ -108,28 +108,28 @@ namespace
     // camera.
     void Probe_RenderFrame()
     {
-        if (g_Headless.device == nullptr)
+        if (gHeadless.device == nullptr)
             return;
-        g_Headless.device->ClearDrawStats();
-        g_Headless.device->BeginFrame();
+        gHeadless.device->ClearDrawStats();
+        gHeadless.device->BeginFrame();
         RendererSceneSendVisibilityChanges();
         UpdateAllRenderers();
         SkinnedMeshRendererUpdateAll(true);
         RenderCameras();
-        g_Headless.device->EndFrame();
+        gHeadless.device->EndFrame();
     }
 
     // The draw calls of the last RenderFrame (the device's counters are cleared at its start).
     std::int32_t Probe_LastFrameDrawCalls()
     {
-        return g_Headless.device != nullptr ? g_Headless.device->GetFrameStats().counters.drawCalls : -1;
+        return gHeadless.device != nullptr ? gHeadless.device->GetFrameStats().counters.drawCalls : -1;
     }
 
     // The pixel as 0xRRGGBBAA; -1 without a device or outside the surface.
     std::int64_t Probe_ReadPixel(std::int32_t x, std::int32_t y)
     {
         std::uint8_t p[4] = {};
-        if (g_Headless.device == nullptr || !g_Headless.device->ReadScreenPixels(x, y, 1, 1, p))
+        if (gHeadless.device == nullptr || !gHeadless.device->ReadScreenPixels(x, y, 1, 1, p))
             return -1;
         return (std::int64_t(p[0]) << 24) | (std::int64_t(p[1]) << 16) | (std::int64_t(p[2]) << 8) | std::int64_t(p[3]);
     }
@@ -197,5 +197,5 @@ void RegisterGraphicsProbes()
 
 void StopGraphicsProbes()
 {
-    g_Headless.Stop();
+    gHeadless.Stop();
 }

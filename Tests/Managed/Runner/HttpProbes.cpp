@@ -22,11 +22,11 @@
 
 namespace
 {
-    std::mutex g_AnswersMutex;
-    std::map<std::string, HttpAnswer> g_Answers;
+    std::mutex gAnswersMutex;
+    std::map<std::string, HttpAnswer> gAnswers;
     // Answers by path alone (the target up to its query), for requests without an exact answer.
-    std::map<std::string, HttpAnswer> g_PathAnswers;
-    std::unique_ptr<HttpTestServer> g_Server;
+    std::map<std::string, HttpAnswer> gPathAnswers;
+    std::unique_ptr<HttpTestServer> gServer;
 
     std::string BytesOf(MonoArray* array)
     {
@@ -46,26 +46,26 @@ namespace
     // Starts a new server (stopping the one before) with no answers scripted; returns its port.
     int Probe_StartHttpServer()
     {
-        g_Server.reset();
+        gServer.reset();
         {
-            std::lock_guard<std::mutex> lock(g_AnswersMutex);
-            g_Answers.clear();
-            g_PathAnswers.clear();
+            std::lock_guard<std::mutex> lock(gAnswersMutex);
+            gAnswers.clear();
+            gPathAnswers.clear();
         }
-        g_Server = std::make_unique<HttpTestServer>([](const HttpRequestRecord& request) {
-            std::lock_guard<std::mutex> lock(g_AnswersMutex);
-            auto found = g_Answers.find(request.target);
-            if (found != g_Answers.end())
+        gServer = std::make_unique<HttpTestServer>([](const HttpRequestRecord& request) {
+            std::lock_guard<std::mutex> lock(gAnswersMutex);
+            auto found = gAnswers.find(request.target);
+            if (found != gAnswers.end())
                 return found->second;
-            auto byPath = g_PathAnswers.find(request.target.substr(0, request.target.find('?')));
-            return byPath != g_PathAnswers.end() ? byPath->second : MakeHttpAnswer(404, "no answer scripted");
+            auto byPath = gPathAnswers.find(request.target.substr(0, request.target.find('?')));
+            return byPath != gPathAnswers.end() ? byPath->second : MakeHttpAnswer(404, "no answer scripted");
         });
-        return g_Server->port();
+        return gServer->port();
     }
 
     void Probe_StopHttpServer()
     {
-        g_Server.reset();
+        gServer.reset();
     }
 
     // The answer to a request for `target`: the status with its standard reason phrase, the
@@ -87,29 +87,29 @@ namespace
             answer.parts = { bodyBytes.substr(0, half), bodyBytes.substr(half) };
             answer.delayMilliseconds = delayMilliseconds;
         }
-        std::lock_guard<std::mutex> lock(g_AnswersMutex);
-        g_Answers[ManagedStringToStdString(target)] = answer;
+        std::lock_guard<std::mutex> lock(gAnswersMutex);
+        gAnswers[ManagedStringToStdString(target)] = answer;
     }
 
     // The answer (status and body) to every request whose path is `path`, whatever its query.
     void Probe_SetHttpPathAnswer(MonoString* path, int status, MonoString* body)
     {
         HttpAnswer answer = MakeHttpAnswer(status, ManagedStringToStdString(body));
-        std::lock_guard<std::mutex> lock(g_AnswersMutex);
-        g_PathAnswers[ManagedStringToStdString(path)] = answer;
+        std::lock_guard<std::mutex> lock(gAnswersMutex);
+        gPathAnswers[ManagedStringToStdString(path)] = answer;
     }
 
     int Probe_HttpRequestCount()
     {
-        return g_Server ? static_cast<int>(g_Server->RequestCount()) : 0;
+        return gServer ? static_cast<int>(gServer->RequestCount()) : 0;
     }
 
     // Every byte the server read for request `index` (in arrival order), null when there is none.
     MonoArray* Probe_HttpRequestBytes(int index)
     {
-        if (!g_Server || index < 0)
+        if (!gServer || index < 0)
             return nullptr;
-        const std::vector<HttpRequestRecord> requests = g_Server->Requests();
+        const std::vector<HttpRequestRecord> requests = gServer->Requests();
         if (static_cast<std::size_t>(index) >= requests.size())
             return nullptr;
         return ByteArrayOf(requests[index].raw);
@@ -117,9 +117,9 @@ namespace
 
     MonoArray* Probe_HttpRequestBody(int index)
     {
-        if (!g_Server || index < 0)
+        if (!gServer || index < 0)
             return nullptr;
-        const std::vector<HttpRequestRecord> requests = g_Server->Requests();
+        const std::vector<HttpRequestRecord> requests = gServer->Requests();
         if (static_cast<std::size_t>(index) >= requests.size())
             return nullptr;
         return ByteArrayOf(requests[index].body);
@@ -146,5 +146,5 @@ void RegisterHttpProbes()
 
 void StopHttpProbes()
 {
-    g_Server.reset();
+    gServer.reset();
 }

@@ -369,8 +369,8 @@ namespace
     }
 
     // The stepped clock the time manager reads instead of the real one.
-    double g_SteppedClock = 1.0;
-    double ReadSteppedClock() { return g_SteppedClock; }
+    double gSteppedClock = 1.0;
+    double ReadSteppedClock() { return gSteppedClock; }
 
     // The managers a frame needs, made on first use.
     void EnsureFrameManagers()
@@ -724,7 +724,7 @@ void RunSteppedFrames(int count, float seconds, void (*beforeEachFrame)())
     EnsureFrameManagers();
     for (int i = 0; i < count; ++i)
     {
-        g_SteppedClock += seconds;
+        gSteppedClock += seconds;
         if (beforeEachFrame != nullptr)
             beforeEachFrame();
         PlayerLoop();

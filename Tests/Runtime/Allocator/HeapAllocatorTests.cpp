@@ -14,7 +14,7 @@
 #include "Runtime/Allocator/OrvelDefaultAllocator.h"
 #include "Runtime/Allocator/TLSF.h"
 #include "Tests/Runtime/Allocator/AllocatorTestUtilities.h"
-#include "Tests/Runtime/Utilities/LogCapture.h"
+#include "Tests/Runtime/Utilities/ConsoleCapture.h"
 
 typedef OrvelDefaultAllocator<LowLevelAllocator> DefaultAllocator;
 

@@ -485,8 +485,8 @@ namespace
 using namespace audiotest;
 
 // The real-time clock of a run in play, moved by the test.
-double g_PlayClock = 10.0;
-double PlayClock() { return g_PlayClock; }
+double gPlayClock = 10.0;
+double PlayClock() { return gPlayClock; }
 
 // What the mixer and the audio update could allocate with: containers (new_delete) and the kit's
 // memory (FMOD).
@@ -496,7 +496,7 @@ TEST_F(AudioSceneTest, AudioUpdatesInPlayAllocateNothing)
 {
     if (!IsGlobalNewDeleteRouted())
         GTEST_SKIP() << "sanitizer build: containers allocate outside the memory manager";
-    g_PlayClock = StillClock();
+    gPlayClock = StillClock();
     TimeManager::SetRealtimeSource(&PlayClock);
     Listener(Vector3f(0, 0, 0));
     // Looping music in its groups, a 3D source with a script-style pan and pitch, a streamed clip
@@ -514,7 +514,7 @@ TEST_F(AudioSceneTest, AudioUpdatesInPlayAllocateNothing)
     spatial->PlayOneShot(*Tone(0.5, 0.2, 880.0), 0.5f);
 
     auto frame = [&] {
-        g_PlayClock += 1.0 / 60.0;
+        gPlayClock += 1.0 / 60.0;
         Frame();
     };
     // The first updates make what the run keeps.

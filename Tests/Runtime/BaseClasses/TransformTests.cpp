@@ -10,7 +10,7 @@ using namespace TransformTest;
 
 namespace
 {
-    ::testing::Environment* const g_TransformEnvironment = ::testing::AddGlobalTestEnvironment(new TransformTest::Environment);
+    ::testing::Environment* const gTransformEnvironment = ::testing::AddGlobalTestEnvironment(new TransformTest::Environment);
 
     class TransformTests : public TransformFixture
     {

@@ -304,18 +304,18 @@ TEST_F(FirstFrameTest, WithoutLightsBasePassesSeeTheAmbientAndNoLightKeywords)
     Material* base = Material::CreateForShader(NewShader("Shader \"Test/Base\" { SubShader { Pass { "
         "Tags { \"LightMode\"=\"ForwardBase\" } Color (0,1,0,1) } } }"), 0);
     MakeQuad(*base);
-    g_ShaderKeywords.Enable(kKeywordVertexLightOn);
-    g_ShaderKeywords.Enable(kKeywordLightmapOn);
-    g_ShaderKeywords.Disable(kKeywordShadowsOff);
+    gShaderKeywords.Enable(kKeywordVertexLightOn);
+    gShaderKeywords.Enable(kKeywordLightmapOn);
+    gShaderKeywords.Disable(kKeywordShadowsOff);
     EXPECT_EQ(RenderFrame(), 1);
     EXPECT_TRUE(Near(Read(32, 24), { 0, 255, 0 }));
     EXPECT_NEAR(BuiltinVector(Device(), "orvel_SHAr").w, 0.2f, 1e-5f);
     EXPECT_NEAR(BuiltinVector(Device(), "orvel_SHAg").w, 0.4f, 1e-5f);
     EXPECT_NEAR(BuiltinVector(Device(), "orvel_SHAb").w, 0.6f, 1e-5f);
-    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordVertexLightOn));
-    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordLightmapOn));
-    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordLightmapOff));
-    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff));
+    EXPECT_FALSE(gShaderKeywords.IsEnabled(kKeywordVertexLightOn));
+    EXPECT_FALSE(gShaderKeywords.IsEnabled(kKeywordLightmapOn));
+    EXPECT_TRUE(gShaderKeywords.IsEnabled(kKeywordLightmapOff));
+    EXPECT_TRUE(gShaderKeywords.IsEnabled(kKeywordShadowsOff));
 }
 
 TEST_F(FirstFrameTest, AlwaysPassesGetAnAllZeroHarmonicsBlock)

@@ -9,7 +9,7 @@
 #include "Tests/Runtime/Camera/BuiltinResourceFile.h"
 #include "Tests/Runtime/Camera/CameraSceneFixture.h"
 #include "Tests/Runtime/Camera/TestLight.h"
-#include "Tests/Runtime/Utilities/LogCapture.h"
+#include "Tests/Runtime/Utilities/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -173,16 +173,16 @@ TEST_F(LightTest, RecordOperations)
     }
 
     // The keyword clears the other four light keywords and nothing past them.
-    g_ShaderKeywords = ShaderKeywordSet();
+    gShaderKeywords = ShaderKeywordSet();
     for (int k = 0; k <= 6; ++k)
-        g_ShaderKeywords.Enable(k);
+        gShaderKeywords.Enable(k);
     point.keyword = kKeywordPoint;
     point.SetLightKeyword();
     for (int k = 0; k <= 4; ++k)
-        EXPECT_EQ(g_ShaderKeywords.IsEnabled(k), k == kKeywordPoint) << k;
-    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(5));
-    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(6));
-    g_ShaderKeywords = ShaderKeywordSet();
+        EXPECT_EQ(gShaderKeywords.IsEnabled(k), k == kKeywordPoint) << k;
+    EXPECT_TRUE(gShaderKeywords.IsEnabled(5));
+    EXPECT_TRUE(gShaderKeywords.IsEnabled(6));
+    gShaderKeywords = ShaderKeywordSet();
 }
 
 TEST_F(LightTest, TextureMatrixForEachProjection)
@@ -581,7 +581,7 @@ TEST_F(LightTest, VertexLightSlotsAndKeyword)
     lights[0] = &a;
     lights[1] = &b;
     SetupForwardBaseLights(block, Device());
-    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordVertexLightOn));
+    EXPECT_TRUE(gShaderKeywords.IsEnabled(kKeywordVertexLightOn));
     const Vector4f x = BuiltinVector(Device(), "orvel_4LightPosX0");
     EXPECT_EQ(x.x, 1.0f);
     EXPECT_EQ(x.y, 4.0f);
@@ -598,7 +598,7 @@ TEST_F(LightTest, VertexLightSlotsAndKeyword)
 
     block.vertexLightCount = 0;
     SetupForwardBaseLights(block, Device());
-    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordVertexLightOn));
+    EXPECT_FALSE(gShaderKeywords.IsEnabled(kKeywordVertexLightOn));
 }
 
 TEST_F(LightTest, LightColoursReachTheConstantsInTheActiveColourSpace)

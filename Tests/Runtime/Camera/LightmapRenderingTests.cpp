@@ -24,9 +24,9 @@ TEST_F(LightmapRenderingTest, ALightmappedObjectDrawsItsLightmapPassWithTheLight
     // The missing indirect lightmap reads the black texture: the sum stays the lightmap's green.
     EXPECT_TRUE(Near(Read(32, 24), { 0, 255, 0 })) << Describe(Read(32, 24));
     static const int lightmapOn = ShaderKeywords::GetKeywordIndex("LIGHTMAP_ON");
-    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(lightmapOn));
+    EXPECT_TRUE(gShaderKeywords.IsEnabled(lightmapOn));
 
     renderer.SetLightmapIndex(3); // beyond the scene's lightmaps
     EXPECT_EQ(RenderFrame(), 1);
-    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(lightmapOn));
+    EXPECT_FALSE(gShaderKeywords.IsEnabled(lightmapOn));
 }

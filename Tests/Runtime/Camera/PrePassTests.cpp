@@ -236,7 +236,7 @@ TEST_F(PrePassTest, InHDRTheLightBufferAddsTheLightsThemselves)
     RenderFrame();
     ASSERT_TRUE(camera.IsHDRThisRender());
     EXPECT_EQ(Loop(camera).GetDrawnLights().size(), 2u);
-    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(ShaderKeywords::GetKeywordIndex("HDR_LIGHT_PREPASS_ON")));
+    EXPECT_TRUE(gShaderKeywords.IsEnabled(ShaderKeywords::GetKeywordIndex("HDR_LIGHT_PREPASS_ON")));
     // cos 60 = 0.5 for the second light.
     const auto pixel = Read(32, 24);
     EXPECT_NEAR(pixel[0], (0.5f + 0.5f * 0.25f) * 255.0f, 4) << Describe(pixel);
@@ -637,7 +637,7 @@ TEST_F(PrePassShadowTest, SpotAndPointLightsShadowThePlane)
             EXPECT_GT(expected, 20) << c.name << " lights (" << p.x << ", " << p.y << ")";
             EXPECT_NEAR(PlaneAt(p.x, p.y), expected, 4) << c.name << " keeps (" << p.x << ", " << p.y << ") lit";
         }
-        EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff)) << c.name;
+        EXPECT_TRUE(gShaderKeywords.IsEnabled(kKeywordShadowsOff)) << c.name;
         EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0) << c.name << ": the map goes back to the pool";
 
         // A shadow distance nearer than the plane fades its shadow out (the camera is 10 away).
@@ -701,8 +701,8 @@ TEST_F(PrePassShadowTest, AShadowedDirectionalFrame)
         EXPECT_NEAR(PlaneAt(p.x, p.y), 0.4f * float(reference), 6) << "shadowed at (" << p.x << ", " << p.y << ")";
     for (const PlanePoint& p : lit)
         EXPECT_NEAR(PlaneAt(p.x, p.y), reference, 4) << "lit at (" << p.x << ", " << p.y << ")";
-    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff));
-    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordShadowsScreen));
+    EXPECT_TRUE(gShaderKeywords.IsEnabled(kKeywordShadowsOff));
+    EXPECT_FALSE(gShaderKeywords.IsEnabled(kKeywordShadowsScreen));
     EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0) << "the map, the collected shadows and the buffers went back";
 
     // Strength 1: a black shadow.
@@ -862,7 +862,7 @@ TEST_F(PrePassShadowTest, SoftShadowsOfSpotAndPointLightsBlendTheirEdges)
         };
         const std::vector<float> hard = fractions(kShadowHard);
         const std::vector<float> soft = fractions(kShadowSoft);
-        EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff)) << c.name;
+        EXPECT_TRUE(gShaderKeywords.IsEnabled(kKeywordShadowsOff)) << c.name;
         EXPECT_EQ(between(hard), 0) << c.name << ": hard shadows have no penumbra";
         EXPECT_GT(between(soft), 0) << c.name << ": soft shadows blend their edge";
         // Both shadow the middle of the shadow fully and leave the far side lit.
@@ -971,7 +971,7 @@ TEST_F(PrePassShadowTest, AWholeFrameUnderShadowedDirectionalSpotAndPointLights)
     // The forward quad samples the main light's collected shadows at its own pixels.
     EXPECT_NEAR(PlaneAt(3.6f, 3), 0.4f * 127.5f, 6) << "the forward quad in the directional shadow";
     EXPECT_NEAR(PlaneAt(4.8f, 3), 127, 4) << "the forward quad outside it";
-    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff));
+    EXPECT_TRUE(gShaderKeywords.IsEnabled(kKeywordShadowsOff));
     EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0) << "every map, the collected shadows and the buffers went back";
 }
 

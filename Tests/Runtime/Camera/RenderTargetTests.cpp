@@ -386,7 +386,7 @@ TEST_F(RenderTargetTest, DepthTextureModeZeroRunsNoPassAndLeavesSoftParticlesOff
     MakeQuad(MaterialOf(kRed));
     EXPECT_EQ(RenderFrame(), 1);
     EXPECT_EQ(Pool().GetCreatedCount(), 0);
-    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(ShaderKeywords::GetKeywordIndex("SOFTPARTICLES_ON")));
+    EXPECT_FALSE(gShaderKeywords.IsEnabled(ShaderKeywords::GetKeywordIndex("SOFTPARTICLES_ON")));
 }
 
 TEST_F(RenderTargetTest, ACameraWhoseDepthPassMakesNothingResetsTheGlobalDepthTexture)

@@ -361,8 +361,8 @@ TEST_F(ShadowTest, DirectionalLightShadowsThePlaneAlongItsDirection)
             return std::fabs(x) < 2.0f - 0.8f ? kLit : -1; // the caster itself, lit
         return Expect(x, shift - 2.0f, shift + 2.0f, Shadowed(0.6f), kLit);
     }, "directional");
-    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff));
-    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordShadowsDepth));
+    EXPECT_TRUE(gShaderKeywords.IsEnabled(kKeywordShadowsOff));
+    EXPECT_FALSE(gShaderKeywords.IsEnabled(kKeywordShadowsDepth));
     EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0) << "the map goes back to the pool";
 
     // Strength 1 makes the shadow black.
@@ -412,7 +412,7 @@ TEST_F(ShadowTest, SpotAndPointLightsShadowThroughTheAdditivePass)
         }, c.name);
         // Above the caster's shadow (|y| > 4 on the plane) the light reaches.
         EXPECT_NEAR(Read(32 + 6, 24 + 8)[0], kLit, 6) << c.name;
-        EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff)) << c.name;
+        EXPECT_TRUE(gShaderKeywords.IsEnabled(kKeywordShadowsOff)) << c.name;
         EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0) << c.name;
         DestroyGameObjectHierarchy(*light.GetGameObjectPtr());
         m_Objects.pop_back();
@@ -587,9 +587,9 @@ TEST_F(ShadowTest, ReceivingValuesAndKeywords)
              Case{ kShadowLightPoint, kKeywordShadowsCube } })
     {
         SetShadowsKeywords(c.kind, kShadowHard, false, false);
-        EXPECT_TRUE(g_ShaderKeywords.IsEnabled(c.on)) << c.kind;
-        EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordShadowsNative)) << c.kind;
-        EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff)) << c.kind;
+        EXPECT_TRUE(gShaderKeywords.IsEnabled(c.on)) << c.kind;
+        EXPECT_FALSE(gShaderKeywords.IsEnabled(kKeywordShadowsNative)) << c.kind;
+        EXPECT_FALSE(gShaderKeywords.IsEnabled(kKeywordShadowsOff)) << c.kind;
     }
     SetNoShadowsKeywords();
 }
@@ -795,7 +795,7 @@ TEST_F(ShadowTest, PrePassCollectsADirectionalLightsShadow)
     ASSERT_NE(shadow, nullptr);
     EXPECT_EQ(shadow->GetWidth(), 64);
     EXPECT_EQ(shadow->GetHeight(), 48);
-    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsScreen));
+    EXPECT_TRUE(gShaderKeywords.IsEnabled(kKeywordShadowsScreen));
     static const FastPropertyName shadowMapName(FastPropertyName::Intern("_ShadowMapTexture"));
     EXPECT_EQ(lighting.GetTexture(shadowMapName), shadow);
     const BuiltinShaderParamValues& values = Device().GetBuiltinParamValues();
@@ -811,7 +811,7 @@ TEST_F(ShadowTest, PrePassCollectsADirectionalLightsShadow)
     // Without the collect-shadows shader the light draws unshadowed.
     request.collectMaterial = nullptr;
     EXPECT_EQ(RenderPrePassLightShadows(request), nullptr);
-    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff));
+    EXPECT_TRUE(gShaderKeywords.IsEnabled(kKeywordShadowsOff));
     EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
     GetCameraRegistry().SetCurrentCamera(nullptr);
 }

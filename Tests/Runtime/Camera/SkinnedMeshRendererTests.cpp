@@ -192,26 +192,26 @@ struct SkinCounts
     int queued = 0;
     int waits = 0;
 };
-SkinCounts g_Skin;
+SkinCounts gSkin;
 
 class CountingSkinDevice : public GfxDeviceGLES20
 {
 public:
     void BeginSkinJobs(std::int32_t count) override
     {
-        ++g_Skin.begins;
-        g_Skin.lastBeginCount = count;
+        ++gSkin.begins;
+        gSkin.lastBeginCount = count;
         GfxDeviceGLES20::BeginSkinJobs(count);
     }
     bool QueueSkinJob(SkinJob& job, VBO* destination) override
     {
         const bool queued = GfxDeviceGLES20::QueueSkinJob(job, destination);
-        g_Skin.queued += queued ? 1 : 0;
+        gSkin.queued += queued ? 1 : 0;
         return queued;
     }
     void WaitSkinJobs() override
     {
-        ++g_Skin.waits;
+        ++gSkin.waits;
         GfxDeviceGLES20::WaitSkinJobs();
     }
 };
@@ -228,7 +228,7 @@ protected:
         InitGLES20Caps(GetGraphicsCaps());
         m_Device = ORVEL_NEW(CountingSkinDevice, kMemGfxDevice)();
         InstallGfxDevice(m_Device);
-        g_Skin = SkinCounts();
+        gSkin = SkinCounts();
         m_Bindings.Bind(kVertexChannelVertex, kVertexInputVertex);
     }
     void TearDown() override
@@ -263,7 +263,7 @@ TEST_F(SkinPassTest, VisibleRenderersAreSkinnedInOneGroupAndOthersCostNothing)
         rigs.push_back(MakeRig(*mesh));
     // Nobody visible: the pass does not call the device.
     SkinnedMeshRenderer::SkinAllRenderers(true, nullptr);
-    EXPECT_EQ(g_Skin.begins, 0);
+    EXPECT_EQ(gSkin.begins, 0);
     EXPECT_EQ(SkinnedMeshRenderer::GetSkinListCount(), 0);
 
     for (int i = 0; i < 4; ++i)
@@ -271,10 +271,10 @@ TEST_F(SkinPassTest, VisibleRenderersAreSkinnedInOneGroupAndOthersCostNothing)
     EXPECT_EQ(SkinnedMeshRenderer::GetSkinListCount(), 4);
     std::vector<SkinnedMeshRenderer*> skinned;
     SkinnedMeshRenderer::SkinAllRenderers(true, &skinned);
-    EXPECT_EQ(g_Skin.begins, 1);
-    EXPECT_EQ(g_Skin.lastBeginCount, 4);
-    EXPECT_EQ(g_Skin.queued, 4);
-    EXPECT_EQ(g_Skin.waits, 1);
+    EXPECT_EQ(gSkin.begins, 1);
+    EXPECT_EQ(gSkin.lastBeginCount, 4);
+    EXPECT_EQ(gSkin.queued, 4);
+    EXPECT_EQ(gSkin.waits, 1);
     ASSERT_EQ(skinned.size(), 4u);
     for (int i = 0; i < 4; ++i)
     {
@@ -285,7 +285,7 @@ TEST_F(SkinPassTest, VisibleRenderersAreSkinnedInOneGroupAndOthersCostNothing)
 
     // The cloth pass has no renderers here.
     SkinnedMeshRenderer::SkinAllRenderers(false, &skinned);
-    EXPECT_EQ(g_Skin.begins, 1);
+    EXPECT_EQ(gSkin.begins, 1);
 
     // Invisible again: out of the list; a disabled renderer leaves it too.
     rigs[0].renderer->RendererBecameInvisible();
@@ -299,15 +299,15 @@ TEST_F(SkinPassTest, ARendererIsSkinnedByItsFirstDrawAfterBecomingVisible)
     Rig rig = MakeRig(*Strip());
     rig.renderer->RendererBecameVisible();
     rig.renderer->Render(0, m_Bindings);
-    EXPECT_EQ(g_Skin.begins, 1) << "skinned at once, in a batch of its own";
-    EXPECT_EQ(g_Skin.lastBeginCount, 1);
-    EXPECT_EQ(g_Skin.queued, 1);
+    EXPECT_EQ(gSkin.begins, 1) << "skinned at once, in a batch of its own";
+    EXPECT_EQ(gSkin.lastBeginCount, 1);
+    EXPECT_EQ(gSkin.queued, 1);
     rig.renderer->Render(0, m_Bindings);
-    EXPECT_EQ(g_Skin.begins, 1) << "already skinned";
+    EXPECT_EQ(gSkin.begins, 1) << "already skinned";
     // A mesh change skins again at the next draw.
     rig.renderer->OnMeshModified();
     rig.renderer->Render(0, m_Bindings);
-    EXPECT_EQ(g_Skin.begins, 2);
+    EXPECT_EQ(gSkin.begins, 2);
 }
 
 TEST_F(SkinPassTest, PreparationFailuresAndTheirMessages)
@@ -347,8 +347,8 @@ TEST_F(SkinPassTest, PreparationFailuresAndTheirMessages)
         LogCapture log;
         EXPECT_EQ(rig.renderer->SkinImmediate(kVertexChannelMaskVertex), c.skins);
         EXPECT_EQ(log.CountContaining(c.message), 1u) << Joined(log);
-        EXPECT_EQ(g_Skin.queued, c.skins ? 1 : 0);
-        g_Skin = SkinCounts();
+        EXPECT_EQ(gSkin.queued, c.skins ? 1 : 0);
+        gSkin = SkinCounts();
         if (c.skins)
         {
             // The portable kernel skins the wider stream: bone 1 moved up by 3.
@@ -369,7 +369,7 @@ TEST_F(SkinPassTest, PreparationFailuresAndTheirMessages)
     rig.renderer->Render(0, m_Bindings);
     rig.renderer->Render(0, m_Bindings);
     EXPECT_EQ(log.CountContaining("SkinnedMeshRenderer requires a mesh with skinning or blendshape information."), 2u);
-    EXPECT_EQ(g_Skin.begins, 0);
+    EXPECT_EQ(gSkin.begins, 0);
 }
 
 TEST_F(SkinPassTest, QualityZeroFollowsTheQualityLevel)

@@ -87,9 +87,9 @@ TEST_F(ZeroLightDeviceTest, TheForwardBlockCarriesTheAmbientInCoefficientZeroAnd
     for (int i = 3; i < 27; ++i)
         EXPECT_EQ(block.sh[i], 0.0f) << i;
 
-    g_ShaderKeywords.Enable(kKeywordVertexLightOn);
+    gShaderKeywords.Enable(kKeywordVertexLightOn);
     SetupForwardBaseLights(block, Device());
-    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordVertexLightOn));
+    EXPECT_FALSE(gShaderKeywords.IsEnabled(kKeywordVertexLightOn));
     // L[0] / (2 sqrt(pi)) gives the ambient colour back in the w components.
     EXPECT_NEAR(BuiltinVector(Device(), "orvel_SHAr").w, 0.2f, 1e-6f);
     EXPECT_NEAR(BuiltinVector(Device(), "orvel_SHAg").w, 0.4f, 1e-6f);
@@ -151,18 +151,18 @@ TEST(LightmapKeywords, WithoutALightmapEntryTheKeywordsAreOffAndNothingIsBound)
     const Case cases[] = { { 255, 2, false }, { 2, 2, false }, { 0, 2, false }, { -1, 2, false } };
     for (const Case& c : cases)
     {
-        g_ShaderKeywords.Enable(kKeywordLightmapOn);
-        g_ShaderKeywords.Enable(kKeywordDirLightmapOn);
-        g_ShaderKeywords.Disable(kKeywordLightmapOff);
+        gShaderKeywords.Enable(kKeywordLightmapOn);
+        gShaderKeywords.Enable(kKeywordDirLightmapOn);
+        gShaderKeywords.Disable(kKeywordLightmapOff);
         LightmapTable table;
         table.entries = entries;
         table.count = c.count;
         table.mode = 2;
         EXPECT_EQ(SetupObjectLightmaps(table, c.index, Vector4f(1, 1, 0, 0), false), c.bound) << c.index;
-        EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordLightmapOff)) << c.index;
-        EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordDirLightmapOff)) << c.index;
-        EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordLightmapOn)) << c.index;
-        EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordDirLightmapOn)) << c.index;
+        EXPECT_TRUE(gShaderKeywords.IsEnabled(kKeywordLightmapOff)) << c.index;
+        EXPECT_TRUE(gShaderKeywords.IsEnabled(kKeywordDirLightmapOff)) << c.index;
+        EXPECT_FALSE(gShaderKeywords.IsEnabled(kKeywordLightmapOn)) << c.index;
+        EXPECT_FALSE(gShaderKeywords.IsEnabled(kKeywordDirLightmapOn)) << c.index;
     }
     // The program's own table is empty.
     EXPECT_EQ(GetRuntimeLightmapTable().count, 0);
@@ -171,11 +171,11 @@ TEST(LightmapKeywords, WithoutALightmapEntryTheKeywordsAreOffAndNothingIsBound)
 TEST(ShadowKeywords, NoShadowsLeavesShadowsOffAlone)
 {
     for (int k = kKeywordShadowsOff; k <= kKeywordShadowsNative; ++k)
-        g_ShaderKeywords.Enable(k);
+        gShaderKeywords.Enable(k);
     SetNoShadowsKeywords();
-    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff));
+    EXPECT_TRUE(gShaderKeywords.IsEnabled(kKeywordShadowsOff));
     for (int k = kKeywordShadowsDepth; k <= kKeywordShadowsNative; ++k)
-        EXPECT_FALSE(g_ShaderKeywords.IsEnabled(k)) << k;
+        EXPECT_FALSE(gShaderKeywords.IsEnabled(k)) << k;
 }
 
 TEST(ShadowKeywords, ReceiverKeywordsByLightKindAndDevice)
@@ -206,7 +206,7 @@ TEST(ShadowKeywords, ReceiverKeywordsByLightKindAndDevice)
         for (int k = kKeywordShadowsOff; k <= kKeywordShadowsNative; ++k)
         {
             const bool expected = std::find(c.on.begin(), c.on.end(), k) != c.on.end();
-            EXPECT_EQ(g_ShaderKeywords.IsEnabled(k), expected) << "kind " << c.kind << " keyword " << k;
+            EXPECT_EQ(gShaderKeywords.IsEnabled(k), expected) << "kind " << c.kind << " keyword " << k;
         }
     }
     ResetGraphicsCaps();

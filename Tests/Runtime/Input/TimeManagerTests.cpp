@@ -8,19 +8,19 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
-#include "Tests/Runtime/Utilities/LogCapture.h"
+#include "Tests/Runtime/Utilities/ConsoleCapture.h"
 
 namespace
 {
-    double g_Now = 0.0;
-    double FakeClock() { return g_Now; }
+    double gNow = 0.0;
+    double FakeClock() { return gNow; }
 
     class TimeManagerTest : public ::testing::Test
     {
     protected:
         void SetUp() override
         {
-            g_Now = 100.0;
+            gNow = 100.0;
             TimeManager::SetRealtimeSource(&FakeClock);
             time = new TimeManager(kMemManager);
         }
@@ -35,7 +35,7 @@ namespace
         {
             time->Update();
             while (time->StepFixedTime()) {}
-            g_Now += 0.02;
+            gNow += 0.02;
             time->Update();
             while (time->StepFixedTime()) {}
         }
@@ -43,7 +43,7 @@ namespace
         // One frame taking the given real seconds; returns the fixed steps it ran.
         int Frame(double seconds)
         {
-            g_Now += seconds;
+            gNow += seconds;
             time->Update();
             int steps = 0;
             while (time->StepFixedTime())
@@ -61,7 +61,7 @@ namespace
 
     TEST_F(TimeManagerTest, FirstFramesAfterAResetUseNominalSteps)
     {
-        g_Now += 5.0; // the first two frames ignore the clock
+        gNow += 5.0; // the first two frames ignore the clock
         time->Update();
         EXPECT_EQ(0.0, time->GetCurTime());
         EXPECT_EQ(1, time->GetFrameCount());

@@ -34,7 +34,7 @@ struct UploadCounts
     std::uint32_t lastVertexChannels = 0;
     bool lastVertexHadData = false;
 };
-UploadCounts g_Counts;
+UploadCounts gCounts;
 
 class CountingVBO : public GLES2VBO
 {
@@ -42,16 +42,16 @@ public:
     explicit CountingVBO(GfxDeviceGLES20& device) : GLES2VBO(device) {}
     void UpdateVertexData(const VertexBufferData& data) override
     {
-        ++g_Counts.vertices;
-        g_Counts.lastVertexChannels = 0;
+        ++gCounts.vertices;
+        gCounts.lastVertexChannels = 0;
         for (const StreamInfo& s : data.streams)
-            g_Counts.lastVertexChannels |= s.channelMask;
-        g_Counts.lastVertexHadData = data.buffer != nullptr;
+            gCounts.lastVertexChannels |= s.channelMask;
+        gCounts.lastVertexHadData = data.buffer != nullptr;
         GLES2VBO::UpdateVertexData(data);
     }
     void UpdateIndexData(const IndexBufferData& data) override
     {
-        ++g_Counts.indices;
+        ++gCounts.indices;
         GLES2VBO::UpdateIndexData(data);
     }
     // Drops the device buffer's contents as a lost context would.
@@ -64,7 +64,7 @@ class CountingDevice : public GfxDeviceGLES20
 public:
     VBO* CreateVBO() override
     {
-        ++g_Counts.created;
+        ++gCounts.created;
         CountingVBO* vbo = ORVEL_NEW(CountingVBO, kMemGfxDevice)(*this);
         LinkVBO(vbo->GetListNode());
         return vbo;
@@ -72,7 +72,7 @@ public:
     void DeleteVBO(VBO* vbo) override
     {
         if (vbo != nullptr)
-            ++g_Counts.deleted;
+            ++gCounts.deleted;
         GfxDeviceGLES20::DeleteVBO(vbo);
     }
 };
@@ -96,7 +96,7 @@ protected:
         m_Device->SetWorldMatrix(Matrix4x4f::identity);
         const float black[4] = { 0, 0, 0, 1 };
         m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
-        g_Counts = UploadCounts();
+        gCounts = UploadCounts();
         m_Bindings.Bind(kVertexChannelVertex, kVertexInputVertex);
         m_Bindings.Bind(kVertexChannelColor, kVertexInputColor);
     }
@@ -141,17 +141,17 @@ TEST_F(MeshVBOTest, BufferIsMadeAtTheFirstDrawOfAMeshWithIndices)
     SetGeometry(*mesh, ColoredQuad(), { {} });
     DrawMesh(m_Bindings, *mesh, 0);
     EXPECT_EQ(mesh->GetSharedVBO(), nullptr) << "no indices, no buffer";
-    EXPECT_EQ(g_Counts.created, 0);
+    EXPECT_EQ(gCounts.created, 0);
 
     SetGeometry(*mesh, ColoredQuad(), { { 0, 1, 2, 0, 2, 3 } });
-    EXPECT_EQ(g_Counts.created, 0) << "nothing before the draw";
+    EXPECT_EQ(gCounts.created, 0) << "nothing before the draw";
     DrawMesh(m_Bindings, *mesh, 0);
     ASSERT_NE(mesh->GetSharedVBO(), nullptr);
-    EXPECT_EQ(g_Counts.vertices, 1);
-    EXPECT_EQ(g_Counts.indices, 1);
+    EXPECT_EQ(gCounts.vertices, 1);
+    EXPECT_EQ(gCounts.indices, 1);
     DrawMesh(m_Bindings, *mesh, 0);
-    EXPECT_EQ(g_Counts.vertices, 1) << "a clean buffer is not refilled";
-    EXPECT_EQ(g_Counts.indices, 1);
+    EXPECT_EQ(gCounts.vertices, 1) << "a clean buffer is not refilled";
+    EXPECT_EQ(gCounts.indices, 1);
 
     // Only UVs changed: vertices alone; only triangles changed: indices alone.
     mesh->SetChannelsDirty(kVertexChannelMaskTexCoord0, false);
@@ -160,18 +160,18 @@ TEST_F(MeshVBOTest, BufferIsMadeAtTheFirstDrawOfAMeshWithIndices)
         DrawMesh(m_Bindings, *mesh, 0);
         EXPECT_EQ(calls.CountOf("glDrawElements"), 1u);
     }
-    EXPECT_EQ(g_Counts.vertices, 2);
-    EXPECT_EQ(g_Counts.indices, 1);
+    EXPECT_EQ(gCounts.vertices, 2);
+    EXPECT_EQ(gCounts.indices, 1);
     mesh->SetChannelsDirty(0, true);
     DrawMesh(m_Bindings, *mesh, 0);
-    EXPECT_EQ(g_Counts.vertices, 2);
-    EXPECT_EQ(g_Counts.indices, 2);
+    EXPECT_EQ(gCounts.vertices, 2);
+    EXPECT_EQ(gCounts.indices, 2);
 
     // Removing every index deletes the buffer at the next fill.
     SetGeometry(*mesh, ColoredQuad(), { {} });
     DrawMesh(m_Bindings, *mesh, 0);
     EXPECT_EQ(mesh->GetSharedVBO(), nullptr);
-    EXPECT_EQ(g_Counts.deleted, 1);
+    EXPECT_EQ(gCounts.deleted, 1);
 }
 
 TEST_F(MeshVBOTest, ColourOnDemandIsOpaqueWhiteAndTexCoord1ReadsTexCoord0)
@@ -211,8 +211,8 @@ TEST_F(MeshVBOTest, DynamicMeshRefillsALostBuffer)
     EXPECT_TRUE(VBOOf(*mesh)->AreIndicesDynamic());
     VBOOf(*mesh)->lost = true;
     DrawMesh(m_Bindings, *mesh, 0);
-    EXPECT_EQ(g_Counts.vertices, 2);
-    EXPECT_EQ(g_Counts.indices, 1);
+    EXPECT_EQ(gCounts.vertices, 2);
+    EXPECT_EQ(gCounts.indices, 1);
 }
 
 TEST_F(MeshVBOTest, DrawMeshShowsTheCornerColours)
@@ -245,18 +245,18 @@ TEST_F(MeshVBOTest, UnreadableMeshDropsItsCopiesAndStillDraws)
     source->SetIsReadable(false);
     dynamic_array<UInt8> bytes(kMemTempAlloc);
     WriteObjectToBuffer(*source, bytes);
-    g_Counts = UploadCounts();
+    gCounts = UploadCounts();
     Mesh* mesh = Load(bytes);
     ASSERT_NE(mesh->GetSharedVBO(), nullptr) << "an unskinned mesh gets its buffer when it wakes";
     EXPECT_EQ(mesh->GetVertexData().GetDataPointer(), nullptr) << "the CPU vertices are gone";
     EXPECT_TRUE(mesh->GetIndexBuffer().empty()) << "the CPU indices are gone";
-    EXPECT_NE(g_Counts.lastVertexChannels & kVertexChannelMaskColor, 0u) << "white colours were uploaded";
+    EXPECT_NE(gCounts.lastVertexChannels & kVertexChannelMaskColor, 0u) << "white colours were uploaded";
     DrawMesh(m_Bindings, *mesh, 0);
     EXPECT_TRUE(Near(Read(32, 24), 255, 255, 255, 2));
     // A new channel only describes the layout again.
     m_Bindings.Bind(kVertexChannelTexCoord1, kVertexInputTexCoord1);
     DrawMesh(m_Bindings, *mesh, 0);
-    EXPECT_FALSE(g_Counts.lastVertexHadData);
+    EXPECT_FALSE(gCounts.lastVertexHadData);
 }
 
 TEST_F(MeshVBOTest, KeptVerticesWithDroppedIndicesSurviveANewChannel)
@@ -271,13 +271,13 @@ TEST_F(MeshVBOTest, KeptVerticesWithDroppedIndicesSurviveANewChannel)
     ASSERT_NE(mesh->GetSharedVBO(), nullptr);
     EXPECT_TRUE(mesh->GetIndexBuffer().empty());
     EXPECT_NE(mesh->GetVertexData().GetDataPointer(), nullptr);
-    const int deleted = g_Counts.deleted;
-    const int indexUploads = g_Counts.indices;
+    const int deleted = gCounts.deleted;
+    const int indexUploads = gCounts.indices;
     m_Bindings.Bind(kVertexChannelTexCoord0, kVertexInputTexCoord0);
     DrawMesh(m_Bindings, *mesh, 0);
     EXPECT_NE(mesh->GetSharedVBO(), nullptr) << "indices on the device count as present";
-    EXPECT_EQ(g_Counts.deleted, deleted);
-    EXPECT_EQ(g_Counts.indices, indexUploads);
+    EXPECT_EQ(gCounts.deleted, deleted);
+    EXPECT_EQ(gCounts.indices, indexUploads);
     EXPECT_TRUE(Near(Read(0, 0), 255, 0, 0, 12));
 }
 
@@ -399,12 +399,12 @@ TEST_F(MeshVBOTest, TextMeshDrawsOneSubMeshWithItsChannelsAtTheirDefaultInputs)
     EXPECT_TRUE(Near(Read(2, 2), 0, 0, 0, 2)) << "only sub-mesh 1";
     DrawMeshSubMesh(*object, 0);
     EXPECT_TRUE(Near(Read(0, 0), 255, 0, 0, 12));
-    EXPECT_EQ(g_Counts.created, 1);
-    EXPECT_NE(g_Counts.lastVertexChannels & kVertexChannelMaskTexCoord0, 0u) << "UV0 is bound at its input too";
+    EXPECT_EQ(gCounts.created, 1);
+    EXPECT_NE(gCounts.lastVertexChannels & kVertexChannelMaskTexCoord0, 0u) << "UV0 is bound at its input too";
 
     // Anything but a mesh draws nothing.
     MeshUser* notAMesh = NewObjectWithLabel<MeshUser>(kMemBaseObject);
     DrawMeshSubMesh(*notAMesh, 0);
-    EXPECT_EQ(g_Counts.created, 1);
+    EXPECT_EQ(gCounts.created, 1);
     DeleteObjectMemory(notAMesh);
 }

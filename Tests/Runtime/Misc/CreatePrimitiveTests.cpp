@@ -31,12 +31,12 @@ void RendererSetMaterialAt(Component& renderer, int materialInstanceID, int inde
 
 namespace
 {
-    Object* g_DefaultDiffuseMaterial = nullptr;
+    Object* gDefaultDiffuseMaterial = nullptr;
 }
 
 Object* GetDefaultDiffuseMaterial()
 {
-    return g_DefaultDiffuseMaterial;
+    return gDefaultDiffuseMaterial;
 }
 
 // The doubles fill the primitive set-up's slots as their owners would.
@@ -78,7 +78,7 @@ namespace
         void TearDown() override
         {
             GetBuiltinResourceManager().Clear();
-            g_DefaultDiffuseMaterial = nullptr;
+            gDefaultDiffuseMaterial = nullptr;
             ResourceFixture::TearDown();
         }
 
@@ -128,7 +128,7 @@ namespace
         GetBuiltinResourceManager().InitializeResources();
         StandInAsset* material = MakeAsset(ClassID(Material), 0);
         Own(material);
-        g_DefaultDiffuseMaterial = material;
+        gDefaultDiffuseMaterial = material;
         const std::string materialCall = "set material MeshRenderer " + std::to_string(material->GetInstanceID()) + " at 0";
         auto meshCall = [&](SInt32 localID) {
             return "set mesh MeshFilter " +

@@ -20,23 +20,23 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelTestFixtures.h"
-#include "Tests/Runtime/Utilities/LogCapture.h"
+#include "Tests/Runtime/Utilities/ConsoleCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 // The script component's disable messages, which this build does not contain: a double installed
 // in the collection's table records which behaviour was asked and whether it was still registered.
 namespace
 {
-    std::vector<std::pair<SInt32, bool>> g_DisableMessageCalls;
+    std::vector<std::pair<SInt32, bool>> gDisableMessageCalls;
 
     bool RecordDisableMessages(Component& behaviour)
     {
         const SInt32 id = behaviour.GetInstanceID();
-        g_DisableMessageCalls.emplace_back(id, Object::IDToPointerNoLock(id) == &behaviour);
+        gDisableMessageCalls.emplace_back(id, Object::IDToPointerNoLock(id) == &behaviour);
         return true;
     }
 
-    const bool g_DisableMessagesInstalled = [] {
+    const bool gDisableMessagesInstalled = [] {
         GetGarbageCollectScriptServices().callDisableMessages = &RecordDisableMessages;
         return true;
     }();
@@ -333,7 +333,7 @@ TEST_F(UnloadUnusedAssetsTest, ScriptInstancesAreRootsOnlyOnAGameObject)
     GameObject* scene = MakeGameObject(false, heldByAttached, ClassID(MonoBehaviour));
     const SInt32 looseID = MakeComponent(heldByLoose, ClassID(MonoBehaviour))->GetInstanceID();
     const SInt32 heldByLooseID = heldByLoose->GetInstanceID();
-    g_DisableMessageCalls.clear();
+    gDisableMessageCalls.clear();
 
     UnloadUnusedAssets(true);
 
@@ -342,7 +342,7 @@ TEST_F(UnloadUnusedAssetsTest, ScriptInstancesAreRootsOnlyOnAGameObject)
     EXPECT_FALSE(Alive(looseID));
     EXPECT_FALSE(Alive(heldByLooseID));
     // Only the script instance that went was asked for its disable messages, while it was alive.
-    EXPECT_EQ((std::vector<std::pair<SInt32, bool>>{ { looseID, true } }), g_DisableMessageCalls);
+    EXPECT_EQ((std::vector<std::pair<SInt32, bool>>{ { looseID, true } }), gDisableMessageCalls);
 }
 
 TEST_F(UnloadUnusedAssetsTest, AssetBundlesAreRootsWhoseReferencesAreNotFollowed)

@@ -17,16 +17,16 @@ namespace
         }
     };
 
-    int g_Cleanups = 0;
-    void CountCleanup(void*) { ++g_Cleanups; }
+    int gCleanups = 0;
+    void CountCleanup(void*) { ++gCleanups; }
 
-    DelayedCallManager* g_Manager = nullptr;
-    GameObject* g_Target = nullptr;
+    DelayedCallManager* gManager = nullptr;
+    GameObject* gTarget = nullptr;
     void CancelOthers(Object*, void* userData)
     {
         Journal().push_back(std::string("delayed ") + static_cast<const char*>(userData));
-        g_Manager->CancelCallDelayed(PPtr<Object>(g_Target), &RecordCall, nullptr, nullptr);
-        g_Manager->CancelCallDelayed(PPtr<Object>(g_Target), &CancelOthers, nullptr, nullptr);
+        gManager->CancelCallDelayed(PPtr<Object>(gTarget), &RecordCall, nullptr, nullptr);
+        gManager->CancelCallDelayed(PPtr<Object>(gTarget), &CancelOthers, nullptr, nullptr);
     }
 }
 
@@ -51,7 +51,7 @@ TEST_F(DelayedCallTest, DueCallsRunInTimeThenQueueOrderAndOnlyInMatchingPasses)
 TEST_F(DelayedCallTest, CallOfADestroyedObjectIsDroppedWithItsCleanup)
 {
     GameObject* target = MakeGameObject("Doomed");
-    g_Cleanups = 0;
+    gCleanups = 0;
     static char data[] = "data";
     delayed->CallDelayed(&RecordCall, PPtr<Object>(target), 0.1f, data, 0.0f, &CountCleanup,
         DelayedCallManager::kRunDynamicFrameRate);
@@ -59,7 +59,7 @@ TEST_F(DelayedCallTest, CallOfADestroyedObjectIsDroppedWithItsCleanup)
     time->SetTime(time->GetCurTime() + 1.0);
     Pass();
     EXPECT_TRUE(Journal().empty());
-    EXPECT_EQ(1, g_Cleanups);
+    EXPECT_EQ(1, gCleanups);
     EXPECT_EQ(0u, delayed->GetQueuedCount());
 
     // One-shot calls run their clean-up after the call; the destructor runs the outstanding ones.
@@ -69,10 +69,10 @@ TEST_F(DelayedCallTest, CallOfADestroyedObjectIsDroppedWithItsCleanup)
         DelayedCallManager::kRunDynamicFrameRate);
     Pass();
     EXPECT_EQ((Lines{ "delayed data" }), Journal());
-    EXPECT_EQ(2, g_Cleanups);
+    EXPECT_EQ(2, gCleanups);
     delete delayed;
     delayed = nullptr;
-    EXPECT_EQ(3, g_Cleanups);
+    EXPECT_EQ(3, gCleanups);
 }
 
 TEST_F(DelayedCallTest, RepeatingCallRunsOncePerPassUntilItCatchesUp)
@@ -93,9 +93,9 @@ TEST_F(DelayedCallTest, RepeatingCallRunsOncePerPassUntilItCatchesUp)
 
 TEST_F(DelayedCallTest, CallbacksMayCancelTheirOwnAndOtherRecordsOfThePass)
 {
-    g_Manager = delayed;
-    g_Target = holder;
-    g_Cleanups = 0;
+    gManager = delayed;
+    gTarget = holder;
+    gCleanups = 0;
     delayed->CallDelayed(&CancelOthers, PPtr<Object>(holder), 0.0f, const_cast<char*>("canceller"), 0.0f,
         nullptr, DelayedCallManager::kRunDynamicFrameRate);
     delayed->CallDelayed(&CancelOthers, PPtr<Object>(holder), 0.0f, const_cast<char*>("cancelled"), 0.0f,
@@ -104,6 +104,6 @@ TEST_F(DelayedCallTest, CallbacksMayCancelTheirOwnAndOtherRecordsOfThePass)
     Queue("other phase", DelayedCallManager::kRunFixedFrameRate);
     Pass();
     EXPECT_EQ((Lines{ "delayed canceller" }), Journal());
-    EXPECT_EQ(1, g_Cleanups);
+    EXPECT_EQ(1, gCleanups);
     EXPECT_EQ(0u, delayed->GetQueuedCount());
 }

@@ -11,10 +11,10 @@ namespace
     {
     };
 
-    PlayerFrameTimings g_SeenAtEndOfFrame;
+    PlayerFrameTimings gSeenAtEndOfFrame;
     void CaptureTimings(Object*, void*)
     {
-        g_SeenAtEndOfFrame = GetPlayerFrameTimings();
+        gSeenAtEndOfFrame = GetPlayerFrameTimings();
         Journal().push_back("delayed end");
     }
 }
@@ -33,11 +33,11 @@ TEST_F(PlayerLoopFrameTest, FrameRunsItsStepsInOrder)
         "physics step", "interpolate", "update b", "delayed dynamic", "late b", "delayed end" }), Journal());
 
     // Seen by the end-of-frame call, before presentation zeroes the record.
-    EXPECT_EQ(2, g_SeenAtEndOfFrame.fixedStepCount);
-    EXPECT_GT(g_SeenAtEndOfFrame.fixedBehaviourTime, 0u);
-    EXPECT_GT(g_SeenAtEndOfFrame.physicsTime, 0u);
-    EXPECT_GT(g_SeenAtEndOfFrame.behaviourTime, 0u);
-    EXPECT_GT(g_SeenAtEndOfFrame.delayedCallTime, 0u);
+    EXPECT_EQ(2, gSeenAtEndOfFrame.fixedStepCount);
+    EXPECT_GT(gSeenAtEndOfFrame.fixedBehaviourTime, 0u);
+    EXPECT_GT(gSeenAtEndOfFrame.physicsTime, 0u);
+    EXPECT_GT(gSeenAtEndOfFrame.behaviourTime, 0u);
+    EXPECT_GT(gSeenAtEndOfFrame.delayedCallTime, 0u);
     EXPECT_EQ(0u, GetPlayerFrameTimings().behaviourTime);
     EXPECT_FALSE(IsInsidePlayerLoop());
 }

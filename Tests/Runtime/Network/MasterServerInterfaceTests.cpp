@@ -23,7 +23,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Tests/Common/FuzzSeedFiles.h"
-#include "Tests/Runtime/Utilities/LogCapture.h"
+#include "Tests/Runtime/Utilities/ConsoleCapture.h"
 
 namespace
 {
@@ -75,17 +75,17 @@ namespace
         std::thread thread;
     };
 
-    std::time_t g_Now = 1000000;
-    std::time_t FakeClock() { return g_Now; }
-    std::vector<std::pair<std::string, int>> g_Messages;
+    std::time_t gNow = 1000000;
+    std::time_t FakeClock() { return gNow; }
+    std::vector<std::pair<std::string, int>> gMessages;
     void RecordMessage(const MessageIdentifier& message, MessagePayload& payload)
     {
-        g_Messages.push_back({message.messageName, payload.GetInt()});
+        gMessages.push_back({message.messageName, payload.GetInt()});
     }
     int CountMessage(const std::string& name, int value)
     {
         int count = 0;
-        for (const auto& m : g_Messages)
+        for (const auto& m : gMessages)
             count += m.first == name && m.second == value ? 1 : 0;
         return count;
     }
@@ -96,8 +96,8 @@ namespace
         void SetUp() override
         {
             RakPeer::SetDefaultBindAddress("127.0.0.1");
-            g_Now = 1000000;
-            g_Messages.clear();
+            gNow = 1000000;
+            gMessages.clear();
             MasterServerInterface::SetClock(&FakeClock);
             MasterServerInterface::SetMessageSender(&RecordMessage);
             master = new MasterServerInterface(kMemManager);
@@ -171,7 +171,7 @@ namespace
 
         // Debounce: a second registration within 2 seconds sends nothing.
         const unsigned updates = server.database.updateCount;
-        g_Now += 1;
+        gNow += 1;
         master->RegisterHost("bagging", "Other", "x");
         Pump([] { return false; });
         EXPECT_EQ(updates, server.database.updateCount);
@@ -195,14 +195,14 @@ namespace
         master->RegisterHost("bagging", "My game", "");
         ASSERT_TRUE(Pump([&] { return master->GetHostIdentifier() != -1; }));
         network->SetMaxConnections(6);  // a change to report
-        g_Now += 10;
+        gNow += 10;
         Pump([] { return false; });
         EXPECT_EQ(1u, server.database.updateCount);  // not more than 10 s yet
-        g_Now += 1;
+        gNow += 1;
         ASSERT_TRUE(Pump([&] { return server.database.updateCount == 2; }));
         EXPECT_EQ(7.0, ServerTable("bagging")->GetRows()[0].cells[7].i);
         EXPECT_EQ(1u, ServerTable("bagging")->GetRowCount());  // updated by identifier
-        g_Now += 11;  // nothing changed: no update
+        gNow += 11;  // nothing changed: no update
         Pump([] { return false; });
         EXPECT_EQ(2u, server.database.updateCount);
     }
@@ -229,10 +229,10 @@ namespace
         master->SetPort(server.Port());
         master->QueryHostList("bagging");
         ASSERT_TRUE(Pump([&] { return CountMessage("OnMasterServerEvent", 4) == 2; }));
-        g_Now += 20;
+        gNow += 20;
         master->NetworkUpdate();
         EXPECT_TRUE(master->GetQueryPeer()->IsActive());
-        g_Now += 1;
+        gNow += 1;
         master->NetworkUpdate();
         EXPECT_FALSE(master->GetQueryPeer()->IsActive());
     }
@@ -287,7 +287,7 @@ namespace
         LoopbackMasterServer second;
         RakNet::BitStream out;
         Packet packet = RedirectPacket(out, master->GetMasterServerSystemAddress(), second.Port(), 1);
-        g_Now += 1;
+        gNow += 1;
         master->ProcessPacket(&packet);
         EXPECT_EQ(second.Port(), master->GetPort());
         EXPECT_TRUE(master->IsRegistrationPending());

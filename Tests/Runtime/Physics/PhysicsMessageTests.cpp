@@ -33,7 +33,7 @@ namespace
     }
 
     // Set by a test: what a receiver does inside "OnCollisionEnter".
-    void (*g_OnEnter)(const ContactRecord& record, GameObject& receiver) = nullptr;
+    void (*gOnEnter)(const ContactRecord& record, GameObject& receiver) = nullptr;
 
     std::string NameOf(Component* component)
     {
@@ -63,8 +63,8 @@ namespace
         entry.collider[1] = record.collider[1];
         entry.other = NameOf(record.collider[1 - record.flip]);
         Log().push_back(entry);
-        if (g_OnEnter != nullptr && std::string(entry.message) == "OnCollisionEnter")
-            g_OnEnter(record, static_cast<Component*>(receiver)->GetGameObject());
+        if (gOnEnter != nullptr && std::string(entry.message) == "OnCollisionEnter")
+            gOnEnter(record, static_cast<Component*>(receiver)->GetGameObject());
     }
 
     void Record(Object* receiver, int messageID, MessagePayload& data)
@@ -102,11 +102,11 @@ namespace
             PhysicsFixture::SetUp();
             PhysicsStartup::MessageHook() = &Record;
             Log().clear();
-            g_OnEnter = nullptr;
+            gOnEnter = nullptr;
         }
         void TearDown() override
         {
-            g_OnEnter = nullptr;
+            gOnEnter = nullptr;
             PhysicsStartup::MessageHook() = nullptr;
             PhysicsFixture::TearDown();
         }
@@ -260,7 +260,7 @@ namespace
         Report(box);
         const SInt32 boxID = box->GetInstanceID();
         LogRecorder log;
-        g_OnEnter = [](const ContactRecord& record, GameObject& receiver) {
+        gOnEnter = [](const ContactRecord& record, GameObject& receiver) {
             if (std::string(receiver.GetName()) != "Floor")
                 return;
             Collider* other = record.collider[1 - record.flip];

@@ -38,8 +38,8 @@
 
 namespace
 {
-    MonoManager* g_Manager = nullptr;
-    MonoImage* g_Image = nullptr;
+    MonoManager* gManager = nullptr;
+    MonoImage* gImage = nullptr;
 
     bool StartScriptFieldRuntime()
     {
@@ -50,10 +50,10 @@ namespace
         started = true;
         if (!ScriptingTest::StartRuntime(ORVEL_SCRIPTFIELD_DATA))
             return false;
-        g_Manager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-ScriptFields.dll" });
-        g_Manager->ReloadAssembly(g_Manager->BuildLoadableAssemblyMask());
-        g_Image = g_Manager->GetAssemblyImage(2);
-        ok = g_Image != nullptr;
+        gManager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-ScriptFields.dll" });
+        gManager->ReloadAssembly(gManager->BuildLoadableAssemblyMask());
+        gImage = gManager->GetAssemblyImage(2);
+        ok = gImage != nullptr;
         return ok;
     }
 
@@ -63,7 +63,7 @@ namespace
         void SetUp() override { ASSERT_TRUE(StartScriptFieldRuntime()) << "the fixture assemblies did not load"; }
     };
 
-    MonoClass* Class(const char* name) { return mono_class_from_name(g_Image, "", name); }
+    MonoClass* Class(const char* name) { return mono_class_from_name(gImage, "", name); }
 
     MonoObject* New(const char* className)
     {
@@ -504,7 +504,7 @@ TEST_F(ScriptFields, NestingEndsTheLevelEightBelowTheScript)
 TEST_F(ScriptFields, RemapVisitsEveryReferenceWithTheScriptFieldFlag)
 {
     MonoObject* script = New("WithReferences");
-    MonoClass* transform = mono_class_from_name(g_Manager->GetEngineImage(), "OrvelEngine", "Transform");
+    MonoClass* transform = mono_class_from_name(gManager->GetEngineImage(), "OrvelEngine", "Transform");
     ASSERT_NE(nullptr, transform);
     SetObjectField(script, "many", mono_array_new(mono_domain_get(), transform, 2));
 
@@ -557,7 +557,7 @@ TEST_F(ScriptFields, RemappedReferencesAreStoredOnlyWhenWrittenBackAndOfTheField
         { "a Transform, not written back", transform->GetInstanceID(), false, false, 0 },
         { "a script of another class, written back", example->GetInstanceID(), true, false, 1 },
     };
-    MonoClass* transformClass = mono_class_from_name(g_Manager->GetEngineImage(), "OrvelEngine", "Transform");
+    MonoClass* transformClass = mono_class_from_name(gManager->GetEngineImage(), "OrvelEngine", "Transform");
     ASSERT_NE(nullptr, transformClass);
     for (const Case& c : cases)
     {
@@ -817,7 +817,7 @@ TEST_F(ScriptFields, ALevelOfScriptComponentsLoadsOnTheLoadingThread)
     SetObjectField(instance, "other", shared->GetInstance());
     SetObjectField(instance, "numbers", mono_array_new(mono_domain_get(), mono_get_int32_class(), 3));
     mono_array_set(GetField<MonoArray*>(instance, "numbers"), SInt32, 2, 42);
-    MonoClass* curveClass = mono_class_from_name(g_Manager->GetEngineImage(), "OrvelEngine", "AnimationCurve");
+    MonoClass* curveClass = mono_class_from_name(gManager->GetEngineImage(), "OrvelEngine", "AnimationCurve");
     ASSERT_NE(nullptr, curveClass);
     MonoObject* curveObject = NewManagedObject(curveClass);
     InvokeDefaultConstructorAndLog(curveObject);
@@ -1152,7 +1152,7 @@ namespace
 
     MonoObject* NewStyle(const char* name)
     {
-        MonoClass* klass = mono_class_from_name(g_Manager->GetEngineImage(), "OrvelEngine", "GUIStyle");
+        MonoClass* klass = mono_class_from_name(gManager->GetEngineImage(), "OrvelEngine", "GUIStyle");
         EXPECT_NE(nullptr, klass);
         MonoObject* style = NewManagedObject(klass);
         InvokeDefaultConstructorAndLog(style);

@@ -39,8 +39,8 @@ namespace
         return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
     }
 
-    std::int64_t g_ScriptedSeconds = 0;
-    std::int64_t ScriptedClock() { return g_ScriptedSeconds; }
+    std::int64_t gScriptedSeconds = 0;
+    std::int64_t ScriptedClock() { return gScriptedSeconds; }
 }
 
 TEST_F(BindingConversionTest, SeedingFillsTheFourWordsAndTheStartUpSeedIsTheWallClock)
@@ -52,7 +52,7 @@ TEST_F(BindingConversionTest, SeedingFillsTheFourWordsAndTheStartUpSeedIsTheWall
     EXPECT_EQ(1812433254u, zero.z);
     EXPECT_EQ(1900727103u, zero.w);
 
-    g_ScriptedSeconds = 1700000000;
+    gScriptedSeconds = 1700000000;
     SetWallClockSource(&ScriptedClock);
     EXPECT_EQ(1700000000, GetWallClockSeconds());
     SeedScriptRandomFromWallClock();

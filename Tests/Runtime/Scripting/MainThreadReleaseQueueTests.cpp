@@ -18,13 +18,13 @@ namespace
         std::vector<int> order;
         std::vector<bool> onMainThread;
     };
-    Seen g_Seen;
-    int g_Records[3] = { 0, 1, 2 };
+    Seen gSeen;
+    int gRecords[3] = { 0, 1, 2 };
 
     void Record(void* record)
     {
-        g_Seen.order.push_back(*static_cast<int*>(record));
-        g_Seen.onMainThread.push_back(CurrentThreadIsMainThread());
+        gSeen.order.push_back(*static_cast<int*>(record));
+        gSeen.onMainThread.push_back(CurrentThreadIsMainThread());
     }
 
     class MainThreadReleaseQueueTest : public ::testing::Test
@@ -34,7 +34,7 @@ namespace
         {
             ASSERT_TRUE(ScriptingTest::Startup().started);
             RunMainThreadReleases();
-            g_Seen = Seen();
+            gSeen = Seen();
         }
     };
 }
@@ -43,26 +43,26 @@ TEST_F(MainThreadReleaseQueueTest, OtherThreadsPostAndTheMainThreadRunsInPosting
 {
     ASSERT_TRUE(CurrentThreadIsMainThread());
     std::thread worker([] {
-        for (int& record : g_Records)
+        for (int& record : gRecords)
             ReleaseOnMainThread(&Record, &record);
     });
     worker.join();
-    EXPECT_TRUE(g_Seen.order.empty()) << "nothing runs on the posting thread";
+    EXPECT_TRUE(gSeen.order.empty()) << "nothing runs on the posting thread";
     EXPECT_EQ(3u, GetPendingMainThreadReleaseCount());
 
     RunMainThreadReleases();
-    EXPECT_EQ((std::vector<int>{ 0, 1, 2 }), g_Seen.order);
-    EXPECT_EQ((std::vector<bool>{ true, true, true }), g_Seen.onMainThread);
+    EXPECT_EQ((std::vector<int>{ 0, 1, 2 }), gSeen.order);
+    EXPECT_EQ((std::vector<bool>{ true, true, true }), gSeen.onMainThread);
     EXPECT_EQ(0u, GetPendingMainThreadReleaseCount());
     RunMainThreadReleases();
-    EXPECT_EQ(3u, g_Seen.order.size()) << "each release runs once";
+    EXPECT_EQ(3u, gSeen.order.size()) << "each release runs once";
 }
 
 TEST_F(MainThreadReleaseQueueTest, TheMainThreadReleasesAtOnce)
 {
-    ReleaseOnMainThread(&Record, &g_Records[1]);
-    ReleaseOnMainThread(nullptr, &g_Records[2]);
-    EXPECT_EQ((std::vector<int>{ 1 }), g_Seen.order);
+    ReleaseOnMainThread(&Record, &gRecords[1]);
+    ReleaseOnMainThread(nullptr, &gRecords[2]);
+    EXPECT_EQ((std::vector<int>{ 1 }), gSeen.order);
     EXPECT_EQ(0u, GetPendingMainThreadReleaseCount());
 }
 

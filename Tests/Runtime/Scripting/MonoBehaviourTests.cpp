@@ -54,8 +54,8 @@ namespace
         return ManagedStringToStdString(value);
     }
 
-    double g_Clock = 100.0;
-    double ReadClock() { return g_Clock; }
+    double gClock = 100.0;
+    double ReadClock() { return gClock; }
 
     class MonoBehaviourTest : public ::testing::Test
     {

@@ -253,14 +253,14 @@ TEST_F(MonoScriptTest, TheRecordIsSharedAndOutlivesTheScript)
 // thread's awake then keeps that record.
 namespace
 {
-    std::vector<bool> g_AttachedWhileLogging;
+    std::vector<bool> gAttachedWhileLogging;
 
     void RecordAttachment(const char* message, const char* stackTrace, LogType type)
     {
         (void)stackTrace;
         (void)type;
         if (std::string(message).find("Script error: ") == 0)
-            g_AttachedWhileLogging.push_back(IsThreadAttachedToRuntime());
+            gAttachedWhileLogging.push_back(IsThreadAttachedToRuntime());
     }
 }
 
@@ -269,7 +269,7 @@ TEST_F(MonoScriptTest, BuildOnTheLoadingThread)
     MonoScript* script = NewScript("UpdateWithParameter");
     bool attachedBefore = true;
     bool attachedAfter = true;
-    g_AttachedWhileLogging.clear();
+    gAttachedWhileLogging.clear();
     const LogEntryHandler previous = GetLogCallback();
     const bool previousAnyThread = GetLogCallbackAnyThread();
     SetLogCallback(&RecordAttachment, true);
@@ -282,7 +282,7 @@ TEST_F(MonoScriptTest, BuildOnTheLoadingThread)
     SetLogCallback(previous, previousAnyThread);
 
     EXPECT_FALSE(attachedBefore);
-    EXPECT_EQ(g_AttachedWhileLogging, std::vector<bool>{ true });
+    EXPECT_EQ(gAttachedWhileLogging, std::vector<bool>{ true });
     EXPECT_FALSE(attachedAfter);
     EXPECT_EQ(script->GetScriptKind(), kScriptTypeMonoBehaviourDerived);
     MonoScriptCache* built = script->RetainScriptCache();

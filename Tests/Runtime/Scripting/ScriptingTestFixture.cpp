@@ -16,47 +16,47 @@ namespace ScriptingTest
 {
     namespace
     {
-        std::mutex g_CaptureMutex;
-        int g_CaptureDepth = 0;
-        std::string g_Console;
-        std::vector<LoggedEntry> g_Entries;
-        StartupRecord g_Startup;
-        MonoManager* g_Manager = nullptr;
+        std::mutex gCaptureMutex;
+        int gCaptureDepth = 0;
+        std::string gConsole;
+        std::vector<LoggedEntry> gEntries;
+        StartupRecord gStartup;
+        MonoManager* gManager = nullptr;
 
         void RecordConsole(int level, const char* format, va_list args)
         {
             (void)level;
             char buffer[16384];
             std::vsnprintf(buffer, sizeof(buffer), format, args);
-            std::lock_guard<std::mutex> lock(g_CaptureMutex);
-            g_Console += buffer;
+            std::lock_guard<std::mutex> lock(gCaptureMutex);
+            gConsole += buffer;
         }
 
         void RecordLog(const char* message, const char* stackTrace, LogType type)
         {
-            std::lock_guard<std::mutex> lock(g_CaptureMutex);
-            g_Entries.push_back(LoggedEntry{ message ? message : "", stackTrace ? stackTrace : "", (int)type });
+            std::lock_guard<std::mutex> lock(gCaptureMutex);
+            gEntries.push_back(LoggedEntry{ message ? message : "", stackTrace ? stackTrace : "", (int)type });
         }
 
         void Drain(std::string& console, std::vector<LoggedEntry>& entries)
         {
-            std::lock_guard<std::mutex> lock(g_CaptureMutex);
-            console = g_Console;
-            entries = g_Entries;
-            g_Console.clear();
-            g_Entries.clear();
+            std::lock_guard<std::mutex> lock(gCaptureMutex);
+            console = gConsole;
+            entries = gEntries;
+            gConsole.clear();
+            gEntries.clear();
         }
 
         bool CapturedConsoleHas(const std::string& text)
         {
-            std::lock_guard<std::mutex> lock(g_CaptureMutex);
-            return g_Console.find(text) != std::string::npos;
+            std::lock_guard<std::mutex> lock(gCaptureMutex);
+            return gConsole.find(text) != std::string::npos;
         }
 
         bool CapturedLogHasPart(const std::string& text)
         {
-            std::lock_guard<std::mutex> lock(g_CaptureMutex);
-            for (const LoggedEntry& entry : g_Entries)
+            std::lock_guard<std::mutex> lock(gCaptureMutex);
+            for (const LoggedEntry& entry : gEntries)
                 if (entry.message.find(text) != std::string::npos)
                     return true;
             return false;
@@ -90,9 +90,9 @@ namespace ScriptingTest
                 SetConsoleCallback(&RecordConsole);
                 SetLogCallback(&RecordLog, true);
                 std::vector<LoggedEntry> ignored;
-                g_Startup.started = StartRuntime(FixtureDataFolder());
-                Drain(g_Startup.consoleBeforeLoads, ignored);
-                if (!g_Startup.started)
+                gStartup.started = StartRuntime(FixtureDataFolder());
+                Drain(gStartup.consoleBeforeLoads, ignored);
+                if (!gStartup.started)
                     return;
 
                 // A damaged assembly written for the test: a file that is no image at all.
@@ -103,38 +103,38 @@ namespace ScriptingTest
                 RecordingLoad* loads[2];
                 for (int i = 0; i < 2; ++i)
                 {
-                    loads[i] = new RecordingLoad(g_Startup.queuedLoads[i]);
+                    loads[i] = new RecordingLoad(gStartup.queuedLoads[i]);
                     GetPreloadManager().AddToQueue(loads[i]);
                 }
                 MonoManager* missing = CreateMonoManager({ "NoSuchEngine.dll" });
-                g_Startup.resultMissingEngine = missing->ReloadAssembly(missing->BuildLoadableAssemblyMask());
+                gStartup.resultMissingEngine = missing->ReloadAssembly(missing->BuildLoadableAssemblyMask());
                 for (int i = 0; i < 2; ++i)
                 {
-                    g_Startup.queuedLoads[i].done = loads[i]->IsDone();
+                    gStartup.queuedLoads[i].done = loads[i]->IsDone();
                     loads[i]->Release();
                 }
-                g_Startup.preloadThreadRunningAfterReload = GetPreloadManager().IsThreadRunning();
-                g_Startup.preloadQueueAfterReload = GetPreloadManager().GetQueuedOperationCount();
-                Drain(g_Startup.consoleMissingEngine, g_Startup.logMissingEngine);
+                gStartup.preloadThreadRunningAfterReload = GetPreloadManager().IsThreadRunning();
+                gStartup.preloadQueueAfterReload = GetPreloadManager().GetQueuedOperationCount();
+                Drain(gStartup.consoleMissingEngine, gStartup.logMissingEngine);
                 DestroySingleObject(missing);
 
                 MonoManager* withDamaged = CreateMonoManager({ "OrvelEngine.dll", "", "Damaged.dll" });
-                g_Startup.resultDamaged = withDamaged->ReloadAssembly(withDamaged->BuildLoadableAssemblyMask());
-                Drain(g_Startup.consoleDamaged, g_Startup.logDamaged);
+                gStartup.resultDamaged = withDamaged->ReloadAssembly(withDamaged->BuildLoadableAssemblyMask());
+                Drain(gStartup.consoleDamaged, gStartup.logDamaged);
                 DestroySingleObject(withDamaged);
 
                 // Index 1 names an existing file that must never be loaded; the last entry is listed but
                 // absent.
-                g_Manager = CreateMonoManager({ "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-Fixture.dll", "Absent.dll" });
-                g_Startup.resultMain = g_Manager->ReloadAssembly(g_Manager->BuildLoadableAssemblyMask());
-                Drain(g_Startup.consoleMain, g_Startup.logMain);
+                gManager = CreateMonoManager({ "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-Fixture.dll", "Absent.dll" });
+                gStartup.resultMain = gManager->ReloadAssembly(gManager->BuildLoadableAssemblyMask());
+                Drain(gStartup.consoleMain, gStartup.logMain);
             }
 
             void TearDown() override
             {
-                if (g_Manager != nullptr)
-                    DestroySingleObject(g_Manager);
-                g_Manager = nullptr;
+                if (gManager != nullptr)
+                    DestroySingleObject(gManager);
+                gManager = nullptr;
                 DestroyPreloadManager();
                 CleanupMonoRuntime();
                 SetLogCallback(nullptr);
@@ -142,11 +142,11 @@ namespace ScriptingTest
             }
         };
 
-        ::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new Environment);
+        ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
     }
 
-    const StartupRecord& Startup() { return g_Startup; }
-    MonoManager& Manager() { return *g_Manager; }
+    const StartupRecord& Startup() { return gStartup; }
+    MonoManager& Manager() { return *gManager; }
 
     std::string FixtureDataFolder()
     {
@@ -159,27 +159,27 @@ namespace ScriptingTest
 
     Capture::Capture()
     {
-        std::lock_guard<std::mutex> lock(g_CaptureMutex);
-        if (g_CaptureDepth++ == 0)
+        std::lock_guard<std::mutex> lock(gCaptureMutex);
+        if (gCaptureDepth++ == 0)
         {
-            g_Console.clear();
-            g_Entries.clear();
+            gConsole.clear();
+            gEntries.clear();
         }
     }
 
     Capture::~Capture()
     {
-        std::lock_guard<std::mutex> lock(g_CaptureMutex);
-        --g_CaptureDepth;
+        std::lock_guard<std::mutex> lock(gCaptureMutex);
+        --gCaptureDepth;
     }
 
-    const std::string& Capture::Console() const { return g_Console; }
-    const std::vector<LoggedEntry>& Capture::Entries() const { return g_Entries; }
+    const std::string& Capture::Console() const { return gConsole; }
+    const std::vector<LoggedEntry>& Capture::Entries() const { return gEntries; }
 
     bool Capture::HasEntry(const std::string& message) const
     {
-        std::lock_guard<std::mutex> lock(g_CaptureMutex);
-        for (const LoggedEntry& entry : g_Entries)
+        std::lock_guard<std::mutex> lock(gCaptureMutex);
+        for (const LoggedEntry& entry : gEntries)
             if (entry.message == message)
                 return true;
         return false;
@@ -187,24 +187,24 @@ namespace ScriptingTest
 
     bool Capture::FindLocation(const std::string& message, std::string& file, int& line) const
     {
-        std::lock_guard<std::mutex> lock(g_CaptureMutex);
-        const size_t at = g_Console.find(message);
+        std::lock_guard<std::mutex> lock(gCaptureMutex);
+        const size_t at = gConsole.find(message);
         if (at == std::string::npos)
             return false;
-        const size_t trailer = g_Console.find("(Filename: ", at);
+        const size_t trailer = gConsole.find("(Filename: ", at);
         if (trailer == std::string::npos)
             return false;
-        const size_t lineAt = g_Console.find(" Line: ", trailer);
+        const size_t lineAt = gConsole.find(" Line: ", trailer);
         if (lineAt == std::string::npos)
             return false;
-        file = g_Console.substr(trailer + 11, lineAt - trailer - 11);
-        line = std::atoi(g_Console.c_str() + lineAt + 7);
+        file = gConsole.substr(trailer + 11, lineAt - trailer - 11);
+        line = std::atoi(gConsole.c_str() + lineAt + 7);
         return true;
     }
 
     MonoClass* FixtureClass(const char* name)
     {
-        MonoImage* image = g_Manager ? g_Manager->GetAssemblyImage(2) : nullptr;
+        MonoImage* image = gManager ? gManager->GetAssemblyImage(2) : nullptr;
         return image ? mono_class_from_name(image, "Fixtures", name) : nullptr;
     }
 

@@ -170,12 +170,12 @@ namespace
         int mode;
         int instanceID;
     };
-    std::vector<LoggedCall> g_LoggedCalls;
+    std::vector<LoggedCall> gLoggedCalls;
 
     void RecordLogCall(const std::string& message, std::string&, std::string&, int, std::string& file, int& line,
         int mode, int instanceID)
     {
-        g_LoggedCalls.push_back(LoggedCall{ message, file, line, mode, instanceID });
+        gLoggedCalls.push_back(LoggedCall{ message, file, line, mode, instanceID });
     }
 }
 
@@ -185,7 +185,7 @@ TEST_F(TextAssetBindingTest, DebugLogEntriesCarryModeLocationAndContext)
     typedef void (*Log)(SInt32, MonoString*, MonoObject*);
     Log log = ScriptingTest::FindInternalCall<Log>("OrvelEngine.Debug::Internal_Log");
     ASSERT_NE(log, nullptr);
-    g_LoggedCalls.clear();
+    gLoggedCalls.clear();
     SetLogPreprocessCallback(&RecordLogCall);
     MonoDomain* domain = mono_domain_get();
     log(0, mono_string_new(domain, "plain"), nullptr);
@@ -194,19 +194,19 @@ TEST_F(TextAssetBindingTest, DebugLogEntriesCarryModeLocationAndContext)
     log(7, mono_string_new(domain, "also failed"), nullptr);
     SetLogPreprocessCallback(nullptr);
 
-    ASSERT_EQ(g_LoggedCalls.size(), 4u);
+    ASSERT_EQ(gLoggedCalls.size(), 4u);
     const int modes[4] = { 0x4400, 0x4200, 0x4100, 0x4100 };
     const int contexts[4] = { 0, m_Asset->GetInstanceID(), m_Asset->GetInstanceID(), 0 };
     const LogType types[4] = { LogType_Log, LogType_Warning, LogType_Error, LogType_Error };
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_EQ(g_LoggedCalls[i].mode, modes[i]) << i;
-        EXPECT_EQ(LogTypeFromMode(g_LoggedCalls[i].mode), types[i]) << i;
-        EXPECT_EQ(g_LoggedCalls[i].instanceID, contexts[i]) << i;
-        EXPECT_EQ(g_LoggedCalls[i].file, "Runtime/ExportGenerated/iPhonePlayer-armv7/OrvelEngineDebug");
-        EXPECT_EQ(g_LoggedCalls[i].line, 54);
+        EXPECT_EQ(gLoggedCalls[i].mode, modes[i]) << i;
+        EXPECT_EQ(LogTypeFromMode(gLoggedCalls[i].mode), types[i]) << i;
+        EXPECT_EQ(gLoggedCalls[i].instanceID, contexts[i]) << i;
+        EXPECT_EQ(gLoggedCalls[i].file, "Runtime/ExportGenerated/iPhonePlayer-armv7/OrvelEngineDebug");
+        EXPECT_EQ(gLoggedCalls[i].line, 54);
     }
-    EXPECT_EQ(g_LoggedCalls[3].message, "also failed");
+    EXPECT_EQ(gLoggedCalls[3].message, "also failed");
 }
 
 // An unhandled managed exception ends the process when it reaches the handler on the main

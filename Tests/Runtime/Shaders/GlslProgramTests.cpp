@@ -331,7 +331,7 @@ TEST_F(GlslProgramTest, KeywordVariantsFollowTheGlobalAndTheMaterialSets)
     ASSERT_EQ(program.GetVariantCount(), 3);
     EXPECT_TRUE(program.UsesShadowKeywords());
 
-    const ShaderKeywordSet saved = g_ShaderKeywords;
+    const ShaderKeywordSet saved = gShaderKeywords;
     struct Case
     {
         std::vector<int> global;
@@ -348,9 +348,9 @@ TEST_F(GlslProgramTest, KeywordVariantsFollowTheGlobalAndTheMaterialSets)
     };
     for (const Case& c : cases)
     {
-        g_ShaderKeywords.Reset();
+        gShaderKeywords.Reset();
         for (int k : c.global)
-            g_ShaderKeywords.Enable(k);
+            gShaderKeywords.Enable(k);
         ShaderKeywordSet materialSet;
         for (int k : c.material)
             materialSet.Enable(k);
@@ -361,14 +361,14 @@ TEST_F(GlslProgramTest, KeywordVariantsFollowTheGlobalAndTheMaterialSets)
         const Pixel p = Read(32, 24);
         EXPECT_TRUE(Near(p, c.expected)) << Describe(p) << " global " << c.global.size() << " material " << c.material.size();
     }
-    EXPECT_EQ(g_ShaderKeywords.words[1], 0u);
+    EXPECT_EQ(gShaderKeywords.words[1], 0u);
 
     // The same set twice: the second selection comes from the cache.
     Draw(pass, nullptr);
     const int scored = program.GetScoringCount();
     Draw(pass, nullptr);
     EXPECT_EQ(program.GetScoringCount(), scored);
-    g_ShaderKeywords = saved;
+    gShaderKeywords = saved;
 }
 
 TEST_F(GlslProgramTest, PropertyBlockOverridesTheNextDrawOnly)

@@ -351,7 +351,7 @@ TEST_F(MaterialTest, ApplyingTheSameMaterialPassASecondTimeSendsNoRenderStateCal
     // The material's keywords are in the global set only while its pass is applied.
     material->SetShaderKeywords({ "SOFTPARTICLES_ON" });
     material->ApplyPass(0);
-    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordSoftParticlesOn));
+    EXPECT_FALSE(gShaderKeywords.IsEnabled(kKeywordSoftParticlesOn));
 }
 
 TEST_F(MaterialTest, CategoryGlslAndFixedFunctionSubShadersWithAFallback)

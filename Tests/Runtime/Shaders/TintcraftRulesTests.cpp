@@ -71,7 +71,7 @@ ShaderKeywordSet Keywords(std::initializer_list<const char*> names)
 
 TEST(TintcraftProgramVariants, ScoringFollowsTheGlobalSetAndCachesTheChoice)
 {
-    const ShaderKeywordSet saved = g_ShaderKeywords;
+    const ShaderKeywordSet saved = gShaderKeywords;
     Program* program = new Program(3);
     SubProgram* plain = Variant();
     SubProgram* screen = Variant();
@@ -99,18 +99,18 @@ TEST(TintcraftProgramVariants, ScoringFollowsTheGlobalSetAndCachesTheChoice)
     };
     for (const Case& c : cases)
     {
-        g_ShaderKeywords = c.set;
+        gShaderKeywords = c.set;
         EXPECT_EQ(program->SelectVariant(), c.expected);
     }
     // A repeated selection with the same set does no rescoring.
     const int scored = program->GetScoringCount();
     EXPECT_EQ(program->SelectVariant(), plain);
     EXPECT_EQ(program->GetScoringCount(), scored);
-    g_ShaderKeywords = pointSet;
+    gShaderKeywords = pointSet;
     EXPECT_EQ(program->SelectVariant(), point);
     EXPECT_EQ(program->GetScoringCount(), scored + 1);
     program->Release();
-    g_ShaderKeywords = saved;
+    gShaderKeywords = saved;
 }
 
 TEST(TintcraftProgramVariants, AnUnsupportedVariantMakesTheProgramUnsupported)

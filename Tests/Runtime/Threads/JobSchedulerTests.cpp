@@ -7,7 +7,7 @@
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
-#include "Tests/Runtime/Utilities/LogCapture.h"
+#include "Tests/Runtime/Utilities/ConsoleCapture.h"
 
 namespace
 {

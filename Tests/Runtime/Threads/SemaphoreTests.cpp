@@ -7,7 +7,7 @@
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/SemaphoreLock.h"
 #include "Runtime/Threads/Thread.h"
-#include "Tests/Runtime/Utilities/LogCapture.h"
+#include "Tests/Runtime/Utilities/ConsoleCapture.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Runtime/Utilities/File.h"
-#include "Tests/Runtime/Utilities/LogCapture.h"
+#include "Tests/Runtime/Utilities/ConsoleCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 namespace

@@ -9,7 +9,7 @@
 
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/FileUtilities.h"
-#include "Tests/Runtime/Utilities/LogCapture.h"
+#include "Tests/Runtime/Utilities/ConsoleCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Utilities/FreeIndexList.h"
-#include "Tests/Runtime/Utilities/LogCapture.h"
+#include "Tests/Runtime/Utilities/ConsoleCapture.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <vector>
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Tests/Runtime/Utilities/LogCapture.h"
+#include "Tests/Runtime/Utilities/ConsoleCapture.h"
 #include "Tests/Common/LogCapture.h"
 
 namespace

@@ -576,11 +576,11 @@ namespace
         }
     }
 
-    bool g_ExpectMouseEvents = false;
+    bool gExpectMouseEvents = false;
     void CheckMouseEventsFlag(std::vector<std::string>& problems)
     {
         BuildSettings* build = GetBuildSettings();
-        CHECK_THAT(build != nullptr && build->usesOnMouseEvents == g_ExpectMouseEvents);
+        CHECK_THAT(build != nullptr && build->usesOnMouseEvents == gExpectMouseEvents);
     }
 
     TEST_F(DataBuilderFolders, TheBuildSendsMouseEventsOnlyWhenAScriptDefinesOne)
@@ -603,7 +603,7 @@ namespace
                 + (build.assemblies.empty() ? std::string() : ", \"scriptAssemblies\": [ " + build.assemblies + " ]") + " }";
             const BuilderRun run = RunBuilder(folder, folder.Write("scene.json", scene), bundle);
             ASSERT_EQ(run.status, 0) << run.errors;
-            g_ExpectMouseEvents = build.expected;
+            gExpectMouseEvents = build.expected;
             EXPECT_EXIT(StartLoadAndCheck(bundle, CheckMouseEventsFlag), ::testing::ExitedWithCode(0), "");
         }
         // An assembly that cannot be read is a problem of the description.

@@ -226,7 +226,7 @@ TEST_F(VertexLitTest, ALightmappedObjectDrawsItsLightmapPass)
     EXPECT_EQ(RenderFrame(), 1);
     EXPECT_TRUE(Near(Read(32, 24), { 0, 255, 0 })) << Describe(Read(32, 24));
     static const int lightmapOn = ShaderKeywords::GetKeywordIndex("LIGHTMAP_ON");
-    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(lightmapOn));
+    EXPECT_TRUE(gShaderKeywords.IsEnabled(lightmapOn));
 
     // An index beyond the lightmaps draws the unlightmapped pass.
     renderer.SetLightmapIndex(3);

@@ -22,8 +22,8 @@
 
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
-#include "Tests/DataFolders/BagRunLevel.h"
-#include "Tests/DataFolders/MenuRunScene.h"
+#include "Tests/SceneScripts/BagRunLevel.h"
+#include "Tests/SceneScripts/MenuRunScene.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 #if defined(ORVEL_GAME_PROBES)

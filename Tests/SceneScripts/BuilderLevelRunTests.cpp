@@ -42,7 +42,7 @@
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Common/SceneAssets.h"
 #include "Tests/Common/SpriteShaderSource.h"
-#include "Tests/DataFolders/BagRunLevel.h"
+#include "Tests/SceneScripts/BagRunLevel.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 #if defined(ORVEL_GAME_PROBES)

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Tests/Tools/GameContent/DamagedBundle.h"
-#include "Tests/Tools/GameContent/StoredObjects.h"
+#include "Tests/GameRuns/DamagedBundle.h"
+#include "Tests/GameRuns/StoredObjects.h"
 
 namespace
 {

@@ -29,7 +29,8 @@
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
-#include "Tests/Tools/GameContent/RunFaultLines.h"
+#include "Tests/GameRuns/SharedBundles.h"
+#include "Tests/GameRuns/RunFaultLines.h"
 
 #if defined(ORVEL_GAME_PROBES_DIR)
 namespace
@@ -294,7 +295,7 @@ namespace
 
     bool BuildBundle(const std::string& content, const std::string& bundle)
     {
-        const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM, { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR,
+        const ChildRun built = BuildSharedBundle(ORVEL_GAME_CONTENT_PROGRAM, { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR,
             content, bundle });
         EXPECT_EQ(built.status, 0) << built.output << built.errors;
         return built.status == 0;
@@ -449,7 +450,7 @@ namespace
     // still be found on its leg (a mended one leaves the list), and nothing else may be.
     struct Open { const char* leg; const char* screen; const char* found; };
     const std::vector<Open> kOpen = {
-#include "Tests/Tools/GameContent/ScreenAuditOpen.inc"
+#include "Tests/GameRuns/ScreenAuditOpen.inc"
     };
 
     // One leg of the tour in both languages on the three profiles: the audit stops at every stop of the leg with the same controls in play on every profile, and

@@ -34,7 +34,7 @@
 
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tests/Common/ChildProcess.h"
-#include "Tests/Tools/GameContent/RunFaultLines.h"
+#include "Tests/GameRuns/RunFaultLines.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"

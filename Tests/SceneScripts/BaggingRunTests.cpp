@@ -34,7 +34,7 @@
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/Http/HttpTestServer.h"
 #include "Tests/Common/PngCapture.h"
-#include "Tests/DataFolders/MenuRunScene.h"
+#include "Tests/SceneScripts/MenuRunScene.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 #if defined(ORVEL_GAME_PROBES)

@@ -28,8 +28,9 @@
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
-#include "Tests/Tools/GameContent/MixHeadroom.h"
-#include "Tests/Tools/GameContent/RunFaultLines.h"
+#include "Tests/GameRuns/MixHeadroom.h"
+#include "Tests/GameRuns/SharedBundles.h"
+#include "Tests/GameRuns/RunFaultLines.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
 #include "Tools/GameContent/GeneratedContent.h"
@@ -131,7 +132,7 @@ namespace
         {
             s_Work = new TemporaryFolder();
             s_Scenes = new std::vector<std::string>();
-            const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
+            const ChildRun built = BuildSharedBundle(ORVEL_GAME_CONTENT_PROGRAM,
                 { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, ProbedContent(*s_Work, *s_Scenes), *s_Work / "Bundle" });
             s_Built = built.status == 0;
             if (!s_Built)

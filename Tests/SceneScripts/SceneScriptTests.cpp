@@ -331,11 +331,11 @@ namespace
         EXPECT_EXIT(StartLoadAndCheck(bundle, CheckBack, &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
     }
 
-    bool g_ExpectMouseEvents = false;
+    bool gExpectMouseEvents = false;
     void CheckMouseEventsFlag(std::vector<std::string>& problems)
     {
         BuildSettings* build = GetBuildSettings();
-        CHECK_THAT(build != nullptr && build->usesOnMouseEvents == g_ExpectMouseEvents);
+        CHECK_THAT(build != nullptr && build->usesOnMouseEvents == gExpectMouseEvents);
     }
 
     // The game assemblies given with --managed count for the mouse messages as the description's
@@ -363,7 +363,7 @@ namespace
             arguments.push_back(bundle);
             const ChildRun run = RunChildProgram(ORVEL_DATA_BUILDER, arguments);
             ASSERT_EQ(run.status, 0) << run.errors;
-            g_ExpectMouseEvents = build.expected;
+            gExpectMouseEvents = build.expected;
             EXPECT_EXIT(StartLoadAndCheck(bundle, CheckMouseEventsFlag, &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
         }
     }

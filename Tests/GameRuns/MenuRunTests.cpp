@@ -31,7 +31,8 @@
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
-#include "Tests/Tools/GameContent/RunFaultLines.h"
+#include "Tests/GameRuns/SharedBundles.h"
+#include "Tests/GameRuns/RunFaultLines.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 #if defined(ORVEL_GAME_PROBES_DIR)
@@ -154,7 +155,7 @@ namespace
         static void SetUpTestSuite()
         {
             s_Work = new TemporaryFolder();
-            const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
+            const ChildRun built = BuildSharedBundle(ORVEL_GAME_CONTENT_PROGRAM,
                 { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, ProbedContent(*s_Work), *s_Work / "Bundle" });
             s_Built = built.status == 0;
             if (!s_Built)

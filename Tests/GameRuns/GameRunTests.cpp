@@ -38,10 +38,11 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
-#include "Tests/Tools/GameContent/MixHeadroom.h"
+#include "Tests/GameRuns/MixHeadroom.h"
 #include "Tests/Common/PngCapture.h"
-#include "Tests/Tools/GameContent/DamagedBundle.h"
-#include "Tests/Tools/GameContent/RunFaultLines.h"
+#include "Tests/GameRuns/DamagedBundle.h"
+#include "Tests/GameRuns/SharedBundles.h"
+#include "Tests/GameRuns/RunFaultLines.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
 #include "Tools/GameContent/GeneratedContent.h"
@@ -542,7 +543,7 @@ namespace
         static void SetUpTestSuite()
         {
             s_Work = new TemporaryFolder();
-            const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
+            const ChildRun built = BuildSharedBundle(ORVEL_GAME_CONTENT_PROGRAM,
                 { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, ProbedContent(*s_Work), *s_Work / "Bundle" });
             s_Built = built.status == 0;
             if (!s_Built)
