@@ -63,7 +63,7 @@ namespace
 
     struct Sums
     {
-        double wall = 0, scripts = 0, physics = 0, animation = 0, rendering = 0, window = 0, pacing = 0;
+        double wall = 0, scripts = 0, physics = 0, animation = 0, rendering = 0, window = 0, pacing = 0, thread = 0;
         int frames = 0;
         void Add(double wallMs, double windowMs, double pacingMs)
         {
@@ -86,10 +86,14 @@ namespace
         const double start = Seconds();
         const double showing = DesktopWindow::showingSeconds();
         const double pacing = EAGLContext::framePacingWaitSeconds();
+        const double thread = DesktopWindow::presentingThreadSeconds();
         NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0, false);
         if (sums && gPresented)
             sums->Add((Seconds() - start) * 1000.0, (DesktopWindow::showingSeconds() - showing) * 1000.0,
                 (EAGLContext::framePacingWaitSeconds() - pacing) * 1000.0);
+        // The presenting thread works beside the main thread, in whichever turn.
+        if (sums)
+            sums->thread += (DesktopWindow::presentingThreadSeconds() - thread) * 1000.0;
     }
 
     void Report(std::ostream& out, const char* name, const Sums& s)
@@ -99,6 +103,7 @@ namespace
             << name << "_scripts_ms " << s.scripts / n << "\n" << name << "_physics_ms " << s.physics / n << "\n"
             << name << "_animation_ms " << s.animation / n << "\n" << name << "_rendering_ms " << s.rendering / n << "\n"
             << name << "_window_present_ms " << s.window / n << "\n" << name << "_pacing_wait_ms " << s.pacing / n << "\n"
+            << name << "_window_thread_ms " << s.thread / n << "\n"
             << name << "_rest_ms " << (s.wall - s.scripts - s.physics - s.animation - s.rendering - s.window - s.pacing) / n
             << "\n";
     }
@@ -257,7 +262,7 @@ namespace
             {
                 const std::string s = scene;
                 for (const char* phase : { "frame", "scripts", "physics", "animation", "rendering", "window_present", "pacing_wait",
-                         "rest" })
+                         "rest", "window_thread" })
                 {
                     const std::string name = s + "_" + phase + "_ms";
                     state.counters["window_" + name] = Figure(gWindowed, name);

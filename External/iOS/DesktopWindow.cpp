@@ -14,6 +14,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES2/gl2ext.h>
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -22,9 +23,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 // --- Tilt ---------------------------------------------------------------------------------------
 
@@ -126,10 +132,6 @@ struct WindowState
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
     EGLSurface surface = EGL_NO_SURFACE;
-    EGLContext presentContext = EGL_NO_CONTEXT;
-    GLuint readFramebuffer = 0;
-    long long shown = 0;
-    double showing = 0;
     // The screen's size in pixels the window was made for (the content's aspect for the mouse).
     int screenWidth = 0, screenHeight = 0;
 
@@ -277,61 +279,376 @@ void* WindowDisplay()
     return g_Window.display;
 }
 
-// The presenting context: one of its own in the engine contexts' share group, so it reads the
-// layer's renderbuffer without touching the engine context's state, whatever API that one has.
-bool EnsurePresentContext(EGLContext engineContext)
+// The presenting context: a context of its own on the window's configuration, so the window's
+// copy and swap never touch the engine context's state, whatever API that one has.
+EGLContext MakePresentContext(EGLContext share)
 {
-    if (g_Window.presentContext != EGL_NO_CONTEXT)
-        return true;
     const EGLint attributes[] = { EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE };
-    g_Window.presentContext = eglCreateContext(g_Window.display, g_Window.config, engineContext, attributes);
-    if (g_Window.presentContext == EGL_NO_CONTEXT)
-    {
+    const EGLContext context = eglCreateContext(g_Window.display, g_Window.config, share, attributes);
+    if (context == EGL_NO_CONTEXT)
         NSLog("DesktopWindow: no presenting context (0x%04X); frames are not shown", eglGetError());
-        return false;
-    }
-    if (!eglMakeCurrent(g_Window.display, g_Window.surface, g_Window.surface, g_Window.presentContext))
-        return false;
-    // One swap per refresh.
-    eglSwapInterval(g_Window.display, 1);
-    glGenFramebuffers(1, &g_Window.readFramebuffer);
-    return true;
+    return context;
 }
 
-// The shown layer's display: called inside its present with the presenting context current.
-void PresentToWindow(const CAEAGLLayer& layer)
+// The window's size in pixels as the window system last told it (asking the surface is a round
+// trip to the server each time).
+void WindowPixels(int& width, int& height)
 {
-    UIView* shown = ShownView();
-    if (shown == nullptr || shown->layer() != &layer || g_Window.surface == EGL_NO_SURFACE)
-        return;
-    const EGLContext engine = eglGetCurrentContext();
-    if (g_Window.presentContext == EGL_NO_CONTEXT && !EnsurePresentContext(engine))
-        return;
-    const auto start = std::chrono::steady_clock::now();
-    if (!eglMakeCurrent(g_Window.display, g_Window.surface, g_Window.surface, g_Window.presentContext))
-        return;
-    // Attached at every present: a rebuilt surface may give the layer a new renderbuffer.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_Window.readFramebuffer);
-    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer.storageRenderbuffer());
+    width = height = 0;
+    SDL_GetWindowSizeInPixels(g_Window.window, &width, &height);
+}
+
+// Clears the window's back buffer to black and copies the frame bound for reading into the
+// largest rectangle of its aspect there (the presenting context current on the window's surface).
+void CopyFrameIntoWindow(int frameWidth, int frameHeight, int width, int height)
+{
+    const DesktopRect content = DesktopWindow::fitRect(frameWidth, frameHeight, width, height);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    EGLint width = 0, height = 0;
-    eglQuerySurface(g_Window.display, g_Window.surface, EGL_WIDTH, &width);
-    eglQuerySurface(g_Window.display, g_Window.surface, EGL_HEIGHT, &height);
-    const DesktopRect content = DesktopWindow::fitRect(layer.storageWidth(), layer.storageHeight(), width, height);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && content.width > 0)
     {
-        const bool sameSize = content.width == layer.storageWidth() && content.height == layer.storageHeight();
-        glBlitFramebuffer(0, 0, layer.storageWidth(), layer.storageHeight(), content.x, content.y, content.x + content.width,
+        const bool sameSize = content.width == frameWidth && content.height == frameHeight;
+        glBlitFramebuffer(0, 0, frameWidth, frameHeight, content.x, content.y, content.x + content.width,
             content.y + content.height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     }
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// --- The presenting thread ----------------------------------------------------------------------
+//
+// The window keeps a frame in flight, as a headless present does. The layer's renderbuffer draws
+// into one of kWindowBuffers images in turn: a present hands the image just drawn to the window's
+// presenting thread with a fence behind the frame, and moves the renderbuffer on to the next
+// image. The thread waits for the fence, copies the image into the window and swaps at the
+// display's pace, while the main thread goes on with the next frame; the main thread waits only
+// for an image the thread has not done with. The presenting context is current on that thread
+// alone, on the window's surface, from its start.
+//
+// Where the driver has no fences or images, the present copies and swaps on the main thread and
+// waits for the swap, switching to the presenting context and back.
+
+const int kWindowBuffers = 2;
+
+struct PresentCalls
+{
+    PFNEGLCREATEIMAGEKHRPROC createImage = nullptr;
+    PFNEGLDESTROYIMAGEKHRPROC destroyImage = nullptr;
+    PFNGLEGLIMAGETARGETRENDERBUFFERSTORAGEOESPROC imageStorage = nullptr;
+    PFNEGLCREATESYNCKHRPROC createSync = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC waitSync = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC destroySync = nullptr;
+};
+
+struct WindowFrame
+{
+    int buffer = 0;
+    EGLSyncKHR drawn = EGL_NO_SYNC_KHR;
+    int width = 0, height = 0;
+    int windowWidth = 0, windowHeight = 0;
+};
+
+struct Presenter
+{
+    enum Mode { kUnknown, kThreaded, kOnMainThread, kNone };
+    Mode mode = kUnknown;
+    PresentCalls calls;
+    EGLContext context = EGL_NO_CONTEXT;
+    std::thread thread;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Under the mutex.
+    bool stop = false;
+    std::deque<WindowFrame> queue;
+    bool busy[kWindowBuffers] = {};                 // queued, or being shown
+    EGLSyncKHR readFence[kWindowBuffers] = {};      // behind the thread's last copy of the image
+    EGLImageKHR images[kWindowBuffers] = {};
+    int imagesVersion = 0;
+    long long shown = 0;
+    double threadSeconds = 0;
+
+    // The main thread's: the storage the images were made for, and the image being drawn.
+    std::uint64_t storageSerial = 0;
+    int drawing = 0;
+    double presentSeconds = 0;
+};
+Presenter g_Presenter;
+
+bool LookUpPresentCalls(PresentCalls& calls)
+{
+    const char* extensions = eglQueryString(g_Window.display, EGL_EXTENSIONS);
+    const std::string egl = extensions ? extensions : "";
+    const char* gl = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (egl.find("EGL_KHR_fence_sync") == std::string::npos || egl.find("EGL_KHR_gl_renderbuffer_image") == std::string::npos ||
+        gl == nullptr || std::string(gl).find("GL_OES_EGL_image") == std::string::npos)
+        return false;
+    calls.createImage = reinterpret_cast<PFNEGLCREATEIMAGEKHRPROC>(eglGetProcAddress("eglCreateImageKHR"));
+    calls.destroyImage = reinterpret_cast<PFNEGLDESTROYIMAGEKHRPROC>(eglGetProcAddress("eglDestroyImageKHR"));
+    calls.imageStorage = reinterpret_cast<PFNGLEGLIMAGETARGETRENDERBUFFERSTORAGEOESPROC>(
+        eglGetProcAddress("glEGLImageTargetRenderbufferStorageOES"));
+    calls.createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+    calls.waitSync = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+    calls.destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+    return calls.createImage && calls.destroyImage && calls.imageStorage && calls.createSync && calls.waitSync &&
+        calls.destroySync;
+}
+
+void WaitAndDestroy(EGLSyncKHR fence)
+{
+    if (fence == EGL_NO_SYNC_KHR)
+        return;
+    g_Presenter.calls.waitSync(g_Window.display, fence, 0, EGL_FOREVER_KHR);
+    g_Presenter.calls.destroySync(g_Window.display, fence);
+}
+
+void PresentingThread()
+{
+    Presenter& p = g_Presenter;
+    const bool current = eglMakeCurrent(g_Window.display, g_Window.surface, g_Window.surface, p.context);
+    if (!current)
+        NSLog("DesktopWindow: the presenting context cannot draw to the window (0x%04X); frames are not shown", eglGetError());
+    GLuint renderbuffers[kWindowBuffers] = {}, framebuffers[kWindowBuffers] = {};
+    if (current)
+    {
+        // One swap per refresh.
+        eglSwapInterval(g_Window.display, 1);
+        glGenRenderbuffers(kWindowBuffers, renderbuffers);
+        glGenFramebuffers(kWindowBuffers, framebuffers);
+    }
+    int version = 0;
+    for (;;)
+    {
+        WindowFrame frame;
+        EGLImageKHR images[kWindowBuffers];
+        int imagesVersion = 0;
+        {
+            std::unique_lock<std::mutex> lock(p.mutex);
+            p.changed.wait(lock, [&p] { return p.stop || !p.queue.empty(); });
+            if (p.stop)
+                break;
+            frame = p.queue.front();
+            p.queue.pop_front();
+            std::copy(std::begin(p.images), std::end(p.images), images);
+            imagesVersion = p.imagesVersion;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        WaitAndDestroy(frame.drawn);
+        EGLSyncKHR read = EGL_NO_SYNC_KHR;
+        bool swapped = false;
+        if (current)
+        {
+            if (imagesVersion != version)
+            {
+                // The images are new (no frame of the old ones is in flight): read through them.
+                for (int i = 0; i < kWindowBuffers; ++i)
+                {
+                    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[i]);
+                    p.calls.imageStorage(GL_RENDERBUFFER, images[i]);
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[i]);
+                    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[i]);
+                }
+                glBindRenderbuffer(GL_RENDERBUFFER, 0);
+                version = imagesVersion;
+            }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[frame.buffer]);
+            CopyFrameIntoWindow(frame.width, frame.height, frame.windowWidth, frame.windowHeight);
+            read = p.calls.createSync(g_Window.display, EGL_SYNC_FENCE_KHR, nullptr);
+            glFlush();
+            swapped = eglSwapBuffers(g_Window.display, g_Window.surface);
+        }
+        {
+            std::lock_guard<std::mutex> lock(p.mutex);
+            p.busy[frame.buffer] = false;
+            p.readFence[frame.buffer] = read;
+            if (swapped)
+                ++p.shown;
+            p.threadSeconds += SecondsSince(start);
+        }
+        p.changed.notify_all();
+    }
+    if (current)
+    {
+        glDeleteFramebuffers(kWindowBuffers, framebuffers);
+        glDeleteRenderbuffers(kWindowBuffers, renderbuffers);
+        eglMakeCurrent(g_Window.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+}
+
+// Ends the presenting thread at the process's normal exit, before the window system goes.
+void StopPresentingThread()
+{
+    Presenter& p = g_Presenter;
+    if (!p.thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.stop = true;
+    }
+    p.changed.notify_all();
+    p.thread.join();
+}
+
+// Waits until the thread holds no image (main thread, lock held).
+void WaitForIdleThread(std::unique_lock<std::mutex>& lock)
+{
+    Presenter& p = g_Presenter;
+    p.changed.wait(lock, [&p] { return p.queue.empty() && std::none_of(std::begin(p.busy), std::end(p.busy), [](bool b) { return b; }); });
+}
+
+// Makes the images for the layer's new storage: the storage itself holds the first (the frame
+// just drawn is in it), renderbuffers of its size and format the others. The layer's renderbuffer
+// is bound; it is left bound. False when the driver refuses.
+bool MakeImagesForLayer(const CAEAGLLayer& layer)
+{
+    Presenter& p = g_Presenter;
+    const EGLContext engine = eglGetCurrentContext();
+    EGLImageKHR images[kWindowBuffers] = {};
+    // The frame is in the storage already: its pixels stay through the image's making.
+    const EGLint preserved[] = { EGL_IMAGE_PRESERVED_KHR, EGL_TRUE, EGL_NONE };
+    images[0] = p.calls.createImage(g_Window.display, engine, EGL_GL_RENDERBUFFER_KHR,
+        reinterpret_cast<EGLClientBuffer>(static_cast<std::uintptr_t>(layer.storageRenderbuffer())), preserved);
+    bool made = images[0] != EGL_NO_IMAGE_KHR;
+    const GLenum format = layer.colorFormat() == kEAGLColorFormatRGB565 ? GL_RGB565 : GL_RGBA8_OES;
+    for (int i = 1; i < kWindowBuffers && made; ++i)
+    {
+        // The image keeps the storage when the renderbuffer's name goes.
+        GLuint renderbuffer = 0;
+        glGenRenderbuffers(1, &renderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, layer.storageWidth(), layer.storageHeight());
+        images[i] = p.calls.createImage(g_Window.display, engine, EGL_GL_RENDERBUFFER_KHR,
+            reinterpret_cast<EGLClientBuffer>(static_cast<std::uintptr_t>(renderbuffer)), nullptr);
+        glBindRenderbuffer(GL_RENDERBUFFER, layer.storageRenderbuffer());
+        glDeleteRenderbuffers(1, &renderbuffer);
+        made = images[i] != EGL_NO_IMAGE_KHR;
+    }
+    if (!made)
+    {
+        for (EGLImageKHR image : images)
+            if (image != EGL_NO_IMAGE_KHR)
+                p.calls.destroyImage(g_Window.display, image);
+        NSLog("DesktopWindow: the driver makes no image of the screen's storage (0x%04X)", eglGetError());
+        return false;
+    }
+    std::unique_lock<std::mutex> lock(p.mutex);
+    WaitForIdleThread(lock);
+    for (int i = 0; i < kWindowBuffers; ++i)
+    {
+        if (p.images[i] != EGL_NO_IMAGE_KHR)
+            p.calls.destroyImage(g_Window.display, p.images[i]);
+        p.images[i] = images[i];
+        WaitAndDestroy(p.readFence[i]);
+        p.readFence[i] = EGL_NO_SYNC_KHR;
+    }
+    ++p.imagesVersion;
+    p.storageSerial = layer.storageSerial();
+    p.drawing = 0;
+    return true;
+}
+
+// The present with a frame in flight: the frame goes to the thread behind a fence, and the
+// layer's renderbuffer moves on to the next image once the thread has done with that one.
+void PresentThroughThread(const CAEAGLLayer& layer)
+{
+    Presenter& p = g_Presenter;
+    if (p.storageSerial != layer.storageSerial() && !MakeImagesForLayer(layer))
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    WindowFrame frame{ p.drawing, p.calls.createSync(g_Window.display, EGL_SYNC_FENCE_KHR, nullptr), layer.storageWidth(),
+        layer.storageHeight() };
+    glFlush();
+    WindowPixels(frame.windowWidth, frame.windowHeight);
+    if (frame.drawn == EGL_NO_SYNC_KHR)
+        glFinish();
+    const int next = (p.drawing + 1) % kWindowBuffers;
+    EGLSyncKHR read = EGL_NO_SYNC_KHR;
+    {
+        std::unique_lock<std::mutex> lock(p.mutex);
+        p.queue.push_back(frame);
+        p.busy[frame.buffer] = true;
+        p.changed.notify_all();
+        p.changed.wait(lock, [&p, next] { return !p.busy[next]; });
+        read = p.readFence[next];
+        p.readFence[next] = EGL_NO_SYNC_KHR;
+    }
+    // The thread's copy out of the next image is done before the next frame draws into it.
+    WaitAndDestroy(read);
+    p.calls.imageStorage(GL_RENDERBUFFER, p.images[next]);
+    p.drawing = next;
+    p.presentSeconds += SecondsSince(start);
+}
+
+// The present without a thread: the copy and the swap on the main thread, in the presenting
+// context (sharing the engine context's objects), and back to the engine context.
+void PresentOnMainThread(const CAEAGLLayer& layer)
+{
+    Presenter& p = g_Presenter;
+    const EGLContext engine = eglGetCurrentContext();
+    const auto start = std::chrono::steady_clock::now();
+    static GLuint readFramebuffer = 0;
+    if (!eglMakeCurrent(g_Window.display, g_Window.surface, g_Window.surface, p.context))
+        return;
+    if (readFramebuffer == 0)
+    {
+        // One swap per refresh.
+        eglSwapInterval(g_Window.display, 1);
+        glGenFramebuffers(1, &readFramebuffer);
+    }
+    // Attached at every present: a rebuilt surface may give the layer a new renderbuffer.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer.storageRenderbuffer());
+    int width = 0, height = 0;
+    WindowPixels(width, height);
+    CopyFrameIntoWindow(layer.storageWidth(), layer.storageHeight(), width, height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    if (eglSwapBuffers(g_Window.display, g_Window.surface))
-        ++g_Window.shown;
+    const bool swapped = eglSwapBuffers(g_Window.display, g_Window.surface);
     eglMakeCurrent(g_Window.display, EGL_NO_SURFACE, EGL_NO_SURFACE, engine);
-    g_Window.showing += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (swapped)
+        ++p.shown;
+    p.presentSeconds += SecondsSince(start);
+}
+
+// Chooses how the window presents, at the first present (the engine context current).
+void StartPresenting()
+{
+    Presenter& p = g_Presenter;
+    const bool threaded = LookUpPresentCalls(p.calls);
+    p.context = MakePresentContext(threaded ? EGL_NO_CONTEXT : eglGetCurrentContext());
+    if (p.context == EGL_NO_CONTEXT)
+    {
+        p.mode = Presenter::kNone;
+        return;
+    }
+    if (!threaded)
+    {
+        p.mode = Presenter::kOnMainThread;
+        return;
+    }
+    p.mode = Presenter::kThreaded;
+    p.thread = std::thread(&PresentingThread);
+    std::atexit(&StopPresentingThread);
+}
+
+// The shown layer's display: called inside its present with the engine context current and the
+// layer's storage renderbuffer bound.
+void PresentToWindow(const CAEAGLLayer& layer)
+{
+    UIView* shown = ShownView();
+    if (shown == nullptr || shown->layer() != &layer || g_Window.surface == EGL_NO_SURFACE)
+        return;
+    if (g_Presenter.mode == Presenter::kUnknown)
+        StartPresenting();
+    if (g_Presenter.mode == Presenter::kThreaded)
+        PresentThroughThread(layer);
+    else if (g_Presenter.mode == Presenter::kOnMainThread)
+        PresentOnMainThread(layer);
 }
 
 const EAGLWindowBackEnd kBackEnd = { &WindowDisplay };
@@ -688,6 +1005,16 @@ void DesktopWindow::pumpEvents()
     }
 }
 
-long long DesktopWindow::shownFrameCount() { return g_Window.shown; }
+long long DesktopWindow::shownFrameCount()
+{
+    std::lock_guard<std::mutex> lock(g_Presenter.mutex);
+    return g_Presenter.shown;
+}
 
-double DesktopWindow::showingSeconds() { return g_Window.showing; }
+double DesktopWindow::showingSeconds() { return g_Presenter.presentSeconds; }
+
+double DesktopWindow::presentingThreadSeconds()
+{
+    std::lock_guard<std::mutex> lock(g_Presenter.mutex);
+    return g_Presenter.threadSeconds;
+}
