@@ -5,11 +5,12 @@
 //
 // WindowedFrameByPhase: the main thread's time per frame of the settled main menu and of a level
 // in play, by phase (scripts, physics, animation and skinning, rendering, the window's present:
-// the copy of the frame into the window and the swap; the pacing wait: the headless present
-// waiting for the driver to finish the frame before last, as the driver holds at most two
-// presented frames undrawn (none in the window, whose swap waits instead); and the rest of the
-// frame), windowed against headless (the ratios of whole frames). Both run on Mesa's software
-// renderer; the window's present reads nothing back.
+// the main thread handing the frame to the window's presenting thread and waiting for the image
+// the next frame draws into; the pacing wait: the headless present waiting for the driver to
+// finish the frame before last, as the driver holds at most two presented frames undrawn; and the
+// rest of the frame), windowed against headless (the ratios of whole frames). Beside the phases,
+// not in them, window_thread: the presenting thread's milliseconds per frame (waiting for the
+// frame to be drawn, its copy into the window). Both run on Mesa's software renderer.
 //
 // WindowInputLatency: the windowed side, in the level: a left-button press posted to the window
 // system's event queue, and the frames run until the touch is in the engine's touch table (1: the

@@ -19,11 +19,16 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -31,6 +36,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // --- Tilt ---------------------------------------------------------------------------------------
 
@@ -132,6 +138,9 @@ struct WindowState
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
     EGLSurface surface = EGL_NO_SURFACE;
+    // On X11: the server's name and the window, for the presenting thread's own connection.
+    std::string x11Server;
+    unsigned long x11Window = 0;
     // The screen's size in pixels the window was made for (the content's aspect for the mouse).
     int screenWidth = 0, screenHeight = 0;
 
@@ -221,6 +230,9 @@ bool CreateWindowSurface()
         if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
             visual = static_cast<EGLint>(XVisualIDFromVisual(attributes.visual));
         nativeWindow = reinterpret_cast<void*>(info.info.x11.window);
+        const char* server = DisplayString(info.info.x11.display);
+        g_Window.x11Server = server ? server : "";
+        g_Window.x11Window = info.info.x11.window;
     }
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
     else if (info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.egl_window != nullptr)
@@ -305,8 +317,12 @@ void CopyFrameIntoWindow(int frameWidth, int frameHeight, int width, int height)
     const DesktopRect content = DesktopWindow::fitRect(frameWidth, frameHeight, width, height);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Bars only where the frame leaves some of the window.
+    if (content.width != width || content.height != height)
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && content.width > 0)
     {
         const bool sameSize = content.width == frameWidth && content.height == frameHeight;
@@ -407,6 +423,188 @@ void WaitAndDestroy(EGLSyncKHR fence)
     g_Presenter.calls.destroySync(g_Window.display, fence);
 }
 
+// Where the driver draws in software on an X server of this machine, its swap sends the whole
+// window's pixels through the server's socket, a piece at a time, each waiting for the server to
+// read the one before. The window then has a shared-memory image of its size instead: the thread
+// reads the frame (scaled into a renderbuffer of the window's size first when the two differ) into
+// it, and the server copies it into the window at one request.
+class SharedMemoryWindow
+{
+public:
+    ~SharedMemoryWindow() { Close(); }
+
+    // On the presenting thread, its context current. False where the server, the window's visual
+    // or the driver do not allow it.
+    bool Open()
+    {
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string name = renderer ? renderer : "";
+        if (g_Window.x11Window == 0 || (name.find("llvmpipe") == std::string::npos && name.find("softpipe") == std::string::npos))
+            return false;
+        m_Display = XOpenDisplay(g_Window.x11Server.c_str());
+        if (m_Display == nullptr || !XShmQueryExtension(m_Display))
+            return Close();
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_Display, g_Window.x11Window, &attributes) || attributes.visual == nullptr ||
+            attributes.visual->red_mask != 0xFF0000 || attributes.visual->green_mask != 0xFF00 ||
+            attributes.visual->blue_mask != 0xFF || (attributes.depth != 24 && attributes.depth != 32))
+            return Close();
+        m_Visual = attributes.visual;
+        m_Depth = attributes.depth;
+        m_Context = XCreateGC(m_Display, g_Window.x11Window, 0, nullptr);
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        m_ReadsBGRA = extensions && std::string(extensions).find("GL_EXT_read_format_bgra") != std::string::npos;
+        glGenFramebuffers(1, &m_ScaledFramebuffer);
+        glGenRenderbuffers(1, &m_ScaledRenderbuffer);
+        return true;
+    }
+
+    // Shows the frame bound for reading, of the given size, in the window of the given size.
+    // False when the server refuses the image (the caller then swaps instead).
+    bool Show(int frameWidth, int frameHeight, int width, int height)
+    {
+        if (width <= 0 || height <= 0 || frameWidth <= 0 || frameHeight <= 0)
+            return true;
+        if ((width != m_Width || height != m_Height) && !MakeImage(width, height))
+            return false;
+        const bool sameSize = frameWidth == width && frameHeight == height;
+        if (!sameSize)
+        {
+            // Scaled, with the bars, and upside down: the rows come back top row first.
+            const DesktopRect content = DesktopWindow::fitRect(frameWidth, frameHeight, width, height);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ScaledFramebuffer);
+            glViewport(0, 0, width, height);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && content.width > 0)
+                glBlitFramebuffer(0, 0, frameWidth, frameHeight, content.x, height - content.y, content.x + content.width,
+                    height - content.y - content.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_ScaledFramebuffer);
+        }
+        m_Rows.resize(static_cast<std::size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, width, height, m_ReadsBGRA ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, m_Rows.data());
+        // The frame's own rows come bottom row first; the window's top row first.
+        const std::size_t row = static_cast<std::size_t>(width) * 4;
+        for (int y = 0; y < height; ++y)
+        {
+            const std::uint8_t* from = m_Rows.data() + row * static_cast<std::size_t>(sameSize ? height - 1 - y : y);
+            std::uint8_t* to = reinterpret_cast<std::uint8_t*>(m_Image->data) + static_cast<std::size_t>(m_Image->bytes_per_line) * y;
+            if (m_ReadsBGRA)
+                std::memcpy(to, from, row);
+            else
+                for (int x = 0; x < width; ++x, from += 4, to += 4)
+                {
+                    to[0] = from[2];
+                    to[1] = from[1];
+                    to[2] = from[0];
+                    to[3] = from[3];
+                }
+        }
+        XShmPutImage(m_Display, g_Window.x11Window, m_Context, m_Image, 0, 0, 0, 0, static_cast<unsigned>(width),
+            static_cast<unsigned>(height), False);
+        // The server is done with the image before the next frame is written into it.
+        XSync(m_Display, False);
+        return true;
+    }
+
+    bool Close()
+    {
+        FreeImage();
+        if (m_ScaledFramebuffer)
+            glDeleteFramebuffers(1, &m_ScaledFramebuffer);
+        if (m_ScaledRenderbuffer)
+            glDeleteRenderbuffers(1, &m_ScaledRenderbuffer);
+        m_ScaledFramebuffer = m_ScaledRenderbuffer = 0;
+        if (m_Display && m_Context)
+            XFreeGC(m_Display, m_Context);
+        m_Context = nullptr;
+        if (m_Display)
+            XCloseDisplay(m_Display);
+        m_Display = nullptr;
+        return false;
+    }
+
+private:
+    static int NoteError(Display*, XErrorEvent*)
+    {
+        s_Refused = true;
+        return 0;
+    }
+
+    bool MakeImage(int width, int height)
+    {
+        FreeImage();
+        m_Image = XShmCreateImage(m_Display, m_Visual, static_cast<unsigned>(m_Depth), ZPixmap, nullptr, &m_Segment,
+            static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (m_Image == nullptr)
+            return false;
+        m_Segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(m_Image->bytes_per_line) * height, IPC_CREAT | 0600);
+        void* memory = m_Segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(m_Segment.shmid, nullptr, 0);
+        if (memory == reinterpret_cast<void*>(-1))
+        {
+            if (m_Segment.shmid >= 0)
+                shmctl(m_Segment.shmid, IPC_RMID, nullptr);
+            XDestroyImage(m_Image);
+            m_Image = nullptr;
+            return false;
+        }
+        m_Segment.shmaddr = m_Image->data = static_cast<char*>(memory);
+        m_Segment.readOnly = False;
+        // A server that cannot reach this memory refuses the attach: asked and answered here.
+        s_Refused = false;
+        XErrorHandler previous = XSetErrorHandler(&NoteError);
+        XShmAttach(m_Display, &m_Segment);
+        XSync(m_Display, False);
+        XSetErrorHandler(previous);
+        // Gone with the last detach.
+        shmctl(m_Segment.shmid, IPC_RMID, nullptr);
+        m_Attached = !s_Refused;
+        if (!m_Attached)
+        {
+            FreeImage();
+            return false;
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, m_ScaledRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ScaledFramebuffer);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ScaledRenderbuffer);
+        m_Width = width;
+        m_Height = height;
+        return true;
+    }
+
+    void FreeImage()
+    {
+        if (m_Image == nullptr)
+            return;
+        if (m_Attached)
+        {
+            XShmDetach(m_Display, &m_Segment);
+            XSync(m_Display, False);
+        }
+        shmdt(m_Segment.shmaddr);
+        m_Image->data = nullptr;
+        XDestroyImage(m_Image);
+        m_Image = nullptr;
+        m_Attached = false;
+        m_Width = m_Height = 0;
+    }
+
+    static inline bool s_Refused = false;
+    Display* m_Display = nullptr;
+    Visual* m_Visual = nullptr;
+    int m_Depth = 0;
+    GC m_Context = nullptr;
+    XShmSegmentInfo m_Segment{};
+    XImage* m_Image = nullptr;
+    bool m_Attached = false;
+    bool m_ReadsBGRA = false;
+    int m_Width = 0, m_Height = 0;
+    GLuint m_ScaledFramebuffer = 0, m_ScaledRenderbuffer = 0;
+    std::vector<std::uint8_t> m_Rows;
+};
+
 void PresentingThread()
 {
     Presenter& p = g_Presenter;
@@ -421,6 +619,8 @@ void PresentingThread()
         glGenRenderbuffers(kWindowBuffers, renderbuffers);
         glGenFramebuffers(kWindowBuffers, framebuffers);
     }
+    SharedMemoryWindow shared;
+    bool sharing = current && shared.Open();
     int version = 0;
     for (;;)
     {
@@ -457,10 +657,19 @@ void PresentingThread()
                 version = imagesVersion;
             }
             glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[frame.buffer]);
-            CopyFrameIntoWindow(frame.width, frame.height, frame.windowWidth, frame.windowHeight);
+            if (sharing && !shared.Show(frame.width, frame.height, frame.windowWidth, frame.windowHeight))
+                sharing = shared.Close();
+            if (sharing)
+                swapped = true;
+            else
+            {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[frame.buffer]);
+                CopyFrameIntoWindow(frame.width, frame.height, frame.windowWidth, frame.windowHeight);
+            }
             read = p.calls.createSync(g_Window.display, EGL_SYNC_FENCE_KHR, nullptr);
             glFlush();
-            swapped = eglSwapBuffers(g_Window.display, g_Window.surface);
+            if (!sharing)
+                swapped = eglSwapBuffers(g_Window.display, g_Window.surface);
         }
         {
             std::lock_guard<std::mutex> lock(p.mutex);
@@ -472,6 +681,7 @@ void PresentingThread()
         }
         p.changed.notify_all();
     }
+    shared.Close();
     if (current)
     {
         glDeleteFramebuffers(kWindowBuffers, framebuffers);

@@ -601,9 +601,9 @@ TEST(DesktopWindowFingers, SixteenFingersAtMostAreDown)
 }
 // The window keeps a frame in flight: the layer's renderbuffer draws into one of two images in
 // turn while the window's own thread shows the other. Every present's own frame reaches the
-// window (never the one before it, nor a stale image), a capture still reads the frame it asked
-// for, a storage the layer is given anew (another size) is shown from its first frame, and a
-// window made wider shows the frame between black bars. On a virtual X server, in a child
+// window (never the one before it, nor a stale image), upright, scaled into the window or at its
+// size; a capture still reads the frame it asked for, a storage the layer is given anew (another
+// size) is shown from its first frame, and a window made wider shows the frame between black bars. On a virtual X server, in a child
 // process (the back end stays for its process); the child's normal exit ends the window's thread.
 void PresentFramesThroughTheWindow(const std::string& displayName)
 {
@@ -700,15 +700,31 @@ void PresentFramesThroughTheWindow(const std::string& displayName)
     }
     if (view.layer()->imagePresent() != 4 || view.layer()->pixel(10, 10) != 0xFFFF00FFu)
         problems += "the capture did not read the frame it asked for\n";
-    // A storage anew, of half the size: shown from its first frame, filling the window as before.
-    view.setContentScaleFactor(screen->scale() / 2);
+    // The frame's top quarter red over blue: the window shows it upright.
+    const auto upright = [&](const char* when) {
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, view.layer()->storageHeight() * 3 / 4, view.layer()->storageWidth(), view.layer()->storageHeight());
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        if (!context->presentRenderbuffer(GL_RENDERBUFFER) || !showsWithin(10, { { width / 2, 2 } }, 0xFF0000) ||
+            !showsWithin(1, { { width / 2, height - 3 } }, 0x0000FF))
+            problems += std::string("the frame is not shown upright ") + when + ": " + std::to_string(pixel(width / 2, 2)) +
+                " above " + std::to_string(pixel(width / 2, height - 3)) + "\n";
+    };
+    upright("scaled into the window");
+    // A storage anew, of the window's own size: shown from its first frame, filling the window.
+    view.setContentScaleFactor(screen->scale() / 4);
     giveStorage();
-    if (view.layer()->storageWidth() * 2 != static_cast<int>(std::lround(screen->bounds().size.width * screen->scale())))
-        problems += "the layer's storage was not made anew at half size\n";
+    if (view.layer()->storageWidth() != width || view.layer()->storageHeight() != height)
+        problems += "the layer's storage was not made anew at the window's size\n";
     if (!present(0x808080, false) || !showsWithin(10, spots, 0x808080))
         problems += "the first frame of the new storage was not shown\n";
     if (!present(0x102030, false) || !showsWithin(10, spots, 0x102030))
         problems += "the second frame of the new storage was not shown\n";
+    upright("at the window's size");
     // Twice as wide: the frame in the middle at the window's height, black bars left and right.
     SDL_SetWindowSize(sdlWindow, 2 * width, height);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
