@@ -346,6 +346,11 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 // for an image the thread has not done with. The presenting context is current on that thread
 // alone, on the window's surface, from its start.
 //
+// A copy of the frame into an image of the window's, in the engine context, is what the two images
+// replace: on the software renderer that copy waits for the frame to be drawn, as the swap did.
+// A swap of the frame before, on the main thread, would not do either: switching contexts hands the
+// new frame to the driver first, and the driver draws in order.
+//
 // Where the driver has no fences or images, the present copies and swaps on the main thread and
 // waits for the swap, switching to the presenting context and back.
 
@@ -489,7 +494,8 @@ public:
         for (int y = 0; y < height; ++y)
         {
             const std::uint8_t* from = m_Rows.data() + row * static_cast<std::size_t>(sameSize ? height - 1 - y : y);
-            std::uint8_t* to = reinterpret_cast<std::uint8_t*>(m_Image->data) + static_cast<std::size_t>(m_Image->bytes_per_line) * y;
+            std::uint8_t* to =
+                reinterpret_cast<std::uint8_t*>(m_Image->data) + static_cast<std::size_t>(m_Image->bytes_per_line) * y;
             if (m_ReadsBGRA)
                 std::memcpy(to, from, row);
             else
@@ -629,7 +635,7 @@ void PresentingThread()
         int imagesVersion = 0;
         {
             std::unique_lock<std::mutex> lock(p.mutex);
-            p.changed.wait(lock, [&p] { return p.stop || !p.queue.empty(); });
+            p.changed.wait(lock, [&] { return p.stop || !p.queue.empty(); });
             if (p.stop)
                 break;
             frame = p.queue.front();
@@ -708,7 +714,9 @@ void StopPresentingThread()
 void WaitForIdleThread(std::unique_lock<std::mutex>& lock)
 {
     Presenter& p = g_Presenter;
-    p.changed.wait(lock, [&p] { return p.queue.empty() && std::none_of(std::begin(p.busy), std::end(p.busy), [](bool b) { return b; }); });
+    p.changed.wait(lock, [&] {
+        return p.queue.empty() && std::none_of(std::begin(p.busy), std::end(p.busy), [](bool busy) { return busy; });
+    });
 }
 
 // Makes the images for the layer's new storage: the storage itself holds the first (the frame
@@ -783,7 +791,7 @@ void PresentThroughThread(const CAEAGLLayer& layer)
         p.queue.push_back(frame);
         p.busy[frame.buffer] = true;
         p.changed.notify_all();
-        p.changed.wait(lock, [&p, next] { return !p.busy[next]; });
+        p.changed.wait(lock, [&] { return !p.busy[next]; });
         read = p.readFence[next];
         p.readFence[next] = EGL_NO_SYNC_KHR;
     }
