@@ -5,11 +5,12 @@
 //
 // WindowedFrameByPhase: the main thread's time per frame of the settled main menu and of a level
 // in play, by phase (scripts, physics, animation and skinning, rendering, the window's present:
-// the copy of the frame into the window and the swap; the pacing wait: the headless present
-// waiting for the driver to finish the frame before last, as the driver holds at most two
-// presented frames undrawn (none in the window, whose swap waits instead); and the rest of the
-// frame), windowed against headless (the ratios of whole frames). Both run on Mesa's software
-// renderer; the window's present reads nothing back.
+// the main thread handing the frame to the window's presenting thread and waiting for the image
+// the next frame draws into; the pacing wait: the headless present waiting for the driver to
+// finish the frame before last, as the driver holds at most two presented frames undrawn; and the
+// rest of the frame), windowed against headless (the ratios of whole frames). Beside the phases,
+// not in them, window_thread: the presenting thread's milliseconds per frame (waiting for the
+// frame to be drawn, its copy into the window). Both run on Mesa's software renderer.
 //
 // WindowInputLatency: the windowed side, in the level: a left-button press posted to the window
 // system's event queue, and the frames run until the touch is in the engine's touch table (1: the
@@ -63,7 +64,7 @@ namespace
 
     struct Sums
     {
-        double wall = 0, scripts = 0, physics = 0, animation = 0, rendering = 0, window = 0, pacing = 0;
+        double wall = 0, scripts = 0, physics = 0, animation = 0, rendering = 0, window = 0, pacing = 0, thread = 0;
         int frames = 0;
         void Add(double wallMs, double windowMs, double pacingMs)
         {
@@ -86,10 +87,14 @@ namespace
         const double start = Seconds();
         const double showing = DesktopWindow::showingSeconds();
         const double pacing = EAGLContext::framePacingWaitSeconds();
+        const double thread = DesktopWindow::presentingThreadSeconds();
         NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0, false);
         if (sums && gPresented)
             sums->Add((Seconds() - start) * 1000.0, (DesktopWindow::showingSeconds() - showing) * 1000.0,
                 (EAGLContext::framePacingWaitSeconds() - pacing) * 1000.0);
+        // The presenting thread works beside the main thread, in whichever turn.
+        if (sums)
+            sums->thread += (DesktopWindow::presentingThreadSeconds() - thread) * 1000.0;
     }
 
     void Report(std::ostream& out, const char* name, const Sums& s)
@@ -99,6 +104,7 @@ namespace
             << name << "_scripts_ms " << s.scripts / n << "\n" << name << "_physics_ms " << s.physics / n << "\n"
             << name << "_animation_ms " << s.animation / n << "\n" << name << "_rendering_ms " << s.rendering / n << "\n"
             << name << "_window_present_ms " << s.window / n << "\n" << name << "_pacing_wait_ms " << s.pacing / n << "\n"
+            << name << "_window_thread_ms " << s.thread / n << "\n"
             << name << "_rest_ms " << (s.wall - s.scripts - s.physics - s.animation - s.rendering - s.window - s.pacing) / n
             << "\n";
     }
@@ -257,7 +263,7 @@ namespace
             {
                 const std::string s = scene;
                 for (const char* phase : { "frame", "scripts", "physics", "animation", "rendering", "window_present", "pacing_wait",
-                         "rest" })
+                         "rest", "window_thread" })
                 {
                     const std::string name = s + "_" + phase + "_ms";
                     state.counters["window_" + name] = Figure(gWindowed, name);

@@ -14,17 +14,29 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES2/gl2ext.h>
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 // --- Tilt ---------------------------------------------------------------------------------------
 
@@ -126,10 +138,9 @@ struct WindowState
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
     EGLSurface surface = EGL_NO_SURFACE;
-    EGLContext presentContext = EGL_NO_CONTEXT;
-    GLuint readFramebuffer = 0;
-    long long shown = 0;
-    double showing = 0;
+    // On X11: the server's name and the window, for the presenting thread's own connection.
+    std::string x11Server;
+    unsigned long x11Window = 0;
     // The screen's size in pixels the window was made for (the content's aspect for the mouse).
     int screenWidth = 0, screenHeight = 0;
 
@@ -219,6 +230,9 @@ bool CreateWindowSurface()
         if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
             visual = static_cast<EGLint>(XVisualIDFromVisual(attributes.visual));
         nativeWindow = reinterpret_cast<void*>(info.info.x11.window);
+        const char* server = DisplayString(info.info.x11.display);
+        gWindow.x11Server = server ? server : "";
+        gWindow.x11Window = info.info.x11.window;
     }
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
     else if (info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.egl_window != nullptr)
@@ -277,61 +291,582 @@ void* WindowDisplay()
     return gWindow.display;
 }
 
-// The presenting context: one of its own in the engine contexts' share group, so it reads the
-// layer's renderbuffer without touching the engine context's state, whatever API that one has.
-bool EnsurePresentContext(EGLContext engineContext)
+// The presenting context: a context of its own on the window's configuration, so the window's
+// copy and swap never touch the engine context's state, whatever API that one has.
+EGLContext MakePresentContext(EGLContext share)
 {
-    if (gWindow.presentContext != EGL_NO_CONTEXT)
-        return true;
     const EGLint attributes[] = { EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE };
-    gWindow.presentContext = eglCreateContext(gWindow.display, gWindow.config, engineContext, attributes);
-    if (gWindow.presentContext == EGL_NO_CONTEXT)
-    {
+    const EGLContext context = eglCreateContext(gWindow.display, gWindow.config, share, attributes);
+    if (context == EGL_NO_CONTEXT)
         NSLog("DesktopWindow: no presenting context (0x%04X); frames are not shown", eglGetError());
+    return context;
+}
+
+// The window's size in pixels as the window system last told it (asking the surface is a round
+// trip to the server each time).
+void WindowPixels(int& width, int& height)
+{
+    width = height = 0;
+    SDL_GetWindowSizeInPixels(gWindow.window, &width, &height);
+}
+
+// Clears the window's back buffer to black and copies the frame bound for reading into the
+// largest rectangle of its aspect there (the presenting context current on the window's surface).
+void CopyFrameIntoWindow(int frameWidth, int frameHeight, int width, int height)
+{
+    const DesktopRect content = DesktopWindow::fitRect(frameWidth, frameHeight, width, height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    // Bars only where the frame leaves some of the window.
+    if (content.width != width || content.height != height)
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && content.width > 0)
+    {
+        const bool sameSize = content.width == frameWidth && content.height == frameHeight;
+        glBlitFramebuffer(0, 0, frameWidth, frameHeight, content.x, content.y, content.x + content.width,
+            content.y + content.height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    }
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// --- The presenting thread ----------------------------------------------------------------------
+//
+// The window keeps a frame in flight, as a headless present does. The layer's renderbuffer draws
+// into one of kWindowBuffers images in turn: a present hands the image just drawn to the window's
+// presenting thread with a fence behind the frame, and moves the renderbuffer on to the next
+// image. The thread waits for the fence, copies the image into the window and swaps at the
+// display's pace, while the main thread goes on with the next frame; the main thread waits only
+// for an image the thread has not done with. The presenting context is current on that thread
+// alone, on the window's surface, from its start.
+//
+// A copy of the frame into an image of the window's, in the engine context, is what the two images
+// replace: on the software renderer that copy waits for the frame to be drawn, as the swap did.
+// A swap of the frame before, on the main thread, would not do either: switching contexts hands the
+// new frame to the driver first, and the driver draws in order.
+//
+// Where the driver has no fences or images, the present copies and swaps on the main thread and
+// waits for the swap, switching to the presenting context and back.
+
+const int kWindowBuffers = 2;
+
+struct PresentCalls
+{
+    PFNEGLCREATEIMAGEKHRPROC createImage = nullptr;
+    PFNEGLDESTROYIMAGEKHRPROC destroyImage = nullptr;
+    PFNGLEGLIMAGETARGETRENDERBUFFERSTORAGEOESPROC imageStorage = nullptr;
+    PFNEGLCREATESYNCKHRPROC createSync = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC waitSync = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC destroySync = nullptr;
+};
+
+struct WindowFrame
+{
+    int buffer = 0;
+    EGLSyncKHR drawn = EGL_NO_SYNC_KHR;
+    int width = 0, height = 0;
+    int windowWidth = 0, windowHeight = 0;
+};
+
+struct Presenter
+{
+    enum Mode { kUnknown, kThreaded, kOnMainThread, kNone };
+    Mode mode = kUnknown;
+    PresentCalls calls;
+    EGLContext context = EGL_NO_CONTEXT;
+    std::thread thread;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Under the mutex.
+    bool stop = false;
+    std::deque<WindowFrame> queue;
+    bool busy[kWindowBuffers] = {};                 // queued, or being shown
+    EGLSyncKHR readFence[kWindowBuffers] = {};      // behind the thread's last copy of the image
+    EGLImageKHR images[kWindowBuffers] = {};
+    int imagesVersion = 0;
+    long long shown = 0;
+    double threadSeconds = 0;
+
+    // The main thread's: the storage the images were made for, and the image being drawn.
+    std::uint64_t storageSerial = 0;
+    int drawing = 0;
+    double presentSeconds = 0;
+};
+Presenter gPresenter;
+
+bool LookUpPresentCalls(PresentCalls& calls)
+{
+    const char* extensions = eglQueryString(gWindow.display, EGL_EXTENSIONS);
+    const std::string egl = extensions ? extensions : "";
+    const char* gl = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (egl.find("EGL_KHR_fence_sync") == std::string::npos || egl.find("EGL_KHR_gl_renderbuffer_image") == std::string::npos ||
+        gl == nullptr || std::string(gl).find("GL_OES_EGL_image") == std::string::npos)
+        return false;
+    calls.createImage = reinterpret_cast<PFNEGLCREATEIMAGEKHRPROC>(eglGetProcAddress("eglCreateImageKHR"));
+    calls.destroyImage = reinterpret_cast<PFNEGLDESTROYIMAGEKHRPROC>(eglGetProcAddress("eglDestroyImageKHR"));
+    calls.imageStorage = reinterpret_cast<PFNGLEGLIMAGETARGETRENDERBUFFERSTORAGEOESPROC>(
+        eglGetProcAddress("glEGLImageTargetRenderbufferStorageOES"));
+    calls.createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+    calls.waitSync = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+    calls.destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+    return calls.createImage && calls.destroyImage && calls.imageStorage && calls.createSync && calls.waitSync &&
+        calls.destroySync;
+}
+
+void WaitAndDestroy(EGLSyncKHR fence)
+{
+    if (fence == EGL_NO_SYNC_KHR)
+        return;
+    gPresenter.calls.waitSync(gWindow.display, fence, 0, EGL_FOREVER_KHR);
+    gPresenter.calls.destroySync(gWindow.display, fence);
+}
+
+// Where the driver draws in software on an X server of this machine, its swap sends the whole
+// window's pixels through the server's socket, a piece at a time, each waiting for the server to
+// read the one before. The window then has a shared-memory image of its size instead: the thread
+// reads the frame (scaled into a renderbuffer of the window's size first when the two differ) into
+// it, and the server copies it into the window at one request.
+class SharedMemoryWindow
+{
+public:
+    ~SharedMemoryWindow() { Close(); }
+
+    // On the presenting thread, its context current. False where the server, the window's visual
+    // or the driver do not allow it.
+    bool Open()
+    {
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string name = renderer ? renderer : "";
+        if (gWindow.x11Window == 0 || (name.find("llvmpipe") == std::string::npos && name.find("softpipe") == std::string::npos))
+            return false;
+        m_Display = XOpenDisplay(gWindow.x11Server.c_str());
+        if (m_Display == nullptr || !XShmQueryExtension(m_Display))
+            return Close();
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_Display, gWindow.x11Window, &attributes) || attributes.visual == nullptr ||
+            attributes.visual->red_mask != 0xFF0000 || attributes.visual->green_mask != 0xFF00 ||
+            attributes.visual->blue_mask != 0xFF || (attributes.depth != 24 && attributes.depth != 32))
+            return Close();
+        m_Visual = attributes.visual;
+        m_Depth = attributes.depth;
+        m_Context = XCreateGC(m_Display, gWindow.x11Window, 0, nullptr);
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        m_ReadsBGRA = extensions && std::string(extensions).find("GL_EXT_read_format_bgra") != std::string::npos;
+        glGenFramebuffers(1, &m_ScaledFramebuffer);
+        glGenRenderbuffers(1, &m_ScaledRenderbuffer);
+        return true;
+    }
+
+    // Shows the frame bound for reading, of the given size, in the window of the given size.
+    // False when the server refuses the image (the caller then swaps instead).
+    bool Show(int frameWidth, int frameHeight, int width, int height)
+    {
+        if (width <= 0 || height <= 0 || frameWidth <= 0 || frameHeight <= 0)
+            return true;
+        if ((width != m_Width || height != m_Height) && !MakeImage(width, height))
+            return false;
+        const bool sameSize = frameWidth == width && frameHeight == height;
+        if (!sameSize)
+        {
+            // Scaled, with the bars, and upside down: the rows come back top row first.
+            const DesktopRect content = DesktopWindow::fitRect(frameWidth, frameHeight, width, height);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ScaledFramebuffer);
+            glViewport(0, 0, width, height);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && content.width > 0)
+                glBlitFramebuffer(0, 0, frameWidth, frameHeight, content.x, height - content.y, content.x + content.width,
+                    height - content.y - content.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_ScaledFramebuffer);
+        }
+        m_Rows.resize(static_cast<std::size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, width, height, m_ReadsBGRA ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, m_Rows.data());
+        // The frame's own rows come bottom row first; the window's top row first.
+        const std::size_t row = static_cast<std::size_t>(width) * 4;
+        for (int y = 0; y < height; ++y)
+        {
+            const std::uint8_t* from = m_Rows.data() + row * static_cast<std::size_t>(sameSize ? height - 1 - y : y);
+            std::uint8_t* to =
+                reinterpret_cast<std::uint8_t*>(m_Image->data) + static_cast<std::size_t>(m_Image->bytes_per_line) * y;
+            if (m_ReadsBGRA)
+                std::memcpy(to, from, row);
+            else
+                for (int x = 0; x < width; ++x, from += 4, to += 4)
+                {
+                    to[0] = from[2];
+                    to[1] = from[1];
+                    to[2] = from[0];
+                    to[3] = from[3];
+                }
+        }
+        XShmPutImage(m_Display, gWindow.x11Window, m_Context, m_Image, 0, 0, 0, 0, static_cast<unsigned>(width),
+            static_cast<unsigned>(height), False);
+        // The server is done with the image before the next frame is written into it.
+        XSync(m_Display, False);
+        return true;
+    }
+
+    bool Close()
+    {
+        FreeImage();
+        if (m_ScaledFramebuffer)
+            glDeleteFramebuffers(1, &m_ScaledFramebuffer);
+        if (m_ScaledRenderbuffer)
+            glDeleteRenderbuffers(1, &m_ScaledRenderbuffer);
+        m_ScaledFramebuffer = m_ScaledRenderbuffer = 0;
+        if (m_Display && m_Context)
+            XFreeGC(m_Display, m_Context);
+        m_Context = nullptr;
+        if (m_Display)
+            XCloseDisplay(m_Display);
+        m_Display = nullptr;
         return false;
     }
-    if (!eglMakeCurrent(gWindow.display, gWindow.surface, gWindow.surface, gWindow.presentContext))
+
+private:
+    static int NoteError(Display*, XErrorEvent*)
+    {
+        s_Refused = true;
+        return 0;
+    }
+
+    bool MakeImage(int width, int height)
+    {
+        FreeImage();
+        m_Image = XShmCreateImage(m_Display, m_Visual, static_cast<unsigned>(m_Depth), ZPixmap, nullptr, &m_Segment,
+            static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (m_Image == nullptr)
+            return false;
+        m_Segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(m_Image->bytes_per_line) * height, IPC_CREAT | 0600);
+        void* memory = m_Segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(m_Segment.shmid, nullptr, 0);
+        if (memory == reinterpret_cast<void*>(-1))
+        {
+            if (m_Segment.shmid >= 0)
+                shmctl(m_Segment.shmid, IPC_RMID, nullptr);
+            XDestroyImage(m_Image);
+            m_Image = nullptr;
+            return false;
+        }
+        m_Segment.shmaddr = m_Image->data = static_cast<char*>(memory);
+        m_Segment.readOnly = False;
+        // A server that cannot reach this memory refuses the attach: asked and answered here.
+        s_Refused = false;
+        XErrorHandler previous = XSetErrorHandler(&NoteError);
+        XShmAttach(m_Display, &m_Segment);
+        XSync(m_Display, False);
+        XSetErrorHandler(previous);
+        // Gone with the last detach.
+        shmctl(m_Segment.shmid, IPC_RMID, nullptr);
+        m_Attached = !s_Refused;
+        if (!m_Attached)
+        {
+            FreeImage();
+            return false;
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, m_ScaledRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ScaledFramebuffer);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ScaledRenderbuffer);
+        m_Width = width;
+        m_Height = height;
+        return true;
+    }
+
+    void FreeImage()
+    {
+        if (m_Image == nullptr)
+            return;
+        if (m_Attached)
+        {
+            XShmDetach(m_Display, &m_Segment);
+            XSync(m_Display, False);
+        }
+        shmdt(m_Segment.shmaddr);
+        m_Image->data = nullptr;
+        XDestroyImage(m_Image);
+        m_Image = nullptr;
+        m_Attached = false;
+        m_Width = m_Height = 0;
+    }
+
+    static inline bool s_Refused = false;
+    Display* m_Display = nullptr;
+    Visual* m_Visual = nullptr;
+    int m_Depth = 0;
+    GC m_Context = nullptr;
+    XShmSegmentInfo m_Segment{};
+    XImage* m_Image = nullptr;
+    bool m_Attached = false;
+    bool m_ReadsBGRA = false;
+    int m_Width = 0, m_Height = 0;
+    GLuint m_ScaledFramebuffer = 0, m_ScaledRenderbuffer = 0;
+    std::vector<std::uint8_t> m_Rows;
+};
+
+void PresentingThread()
+{
+    Presenter& p = gPresenter;
+    const bool current = eglMakeCurrent(gWindow.display, gWindow.surface, gWindow.surface, p.context);
+    if (!current)
+        NSLog("DesktopWindow: the presenting context cannot draw to the window (0x%04X); frames are not shown", eglGetError());
+    GLuint renderbuffers[kWindowBuffers] = {}, framebuffers[kWindowBuffers] = {};
+    if (current)
+    {
+        // One swap per refresh.
+        eglSwapInterval(gWindow.display, 1);
+        glGenRenderbuffers(kWindowBuffers, renderbuffers);
+        glGenFramebuffers(kWindowBuffers, framebuffers);
+    }
+    SharedMemoryWindow shared;
+    bool sharing = current && shared.Open();
+    int version = 0;
+    for (;;)
+    {
+        WindowFrame frame;
+        EGLImageKHR images[kWindowBuffers];
+        int imagesVersion = 0;
+        {
+            std::unique_lock<std::mutex> lock(p.mutex);
+            p.changed.wait(lock, [&] { return p.stop || !p.queue.empty(); });
+            if (p.stop)
+                break;
+            frame = p.queue.front();
+            p.queue.pop_front();
+            std::copy(std::begin(p.images), std::end(p.images), images);
+            imagesVersion = p.imagesVersion;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        WaitAndDestroy(frame.drawn);
+        EGLSyncKHR read = EGL_NO_SYNC_KHR;
+        bool swapped = false;
+        if (current)
+        {
+            if (imagesVersion != version)
+            {
+                // The images are new (no frame of the old ones is in flight): read through them.
+                for (int i = 0; i < kWindowBuffers; ++i)
+                {
+                    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[i]);
+                    p.calls.imageStorage(GL_RENDERBUFFER, images[i]);
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[i]);
+                    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[i]);
+                }
+                glBindRenderbuffer(GL_RENDERBUFFER, 0);
+                version = imagesVersion;
+            }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[frame.buffer]);
+            if (sharing && !shared.Show(frame.width, frame.height, frame.windowWidth, frame.windowHeight))
+                sharing = shared.Close();
+            if (sharing)
+                swapped = true;
+            else
+            {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[frame.buffer]);
+                CopyFrameIntoWindow(frame.width, frame.height, frame.windowWidth, frame.windowHeight);
+            }
+            read = p.calls.createSync(gWindow.display, EGL_SYNC_FENCE_KHR, nullptr);
+            glFlush();
+            if (!sharing)
+                swapped = eglSwapBuffers(gWindow.display, gWindow.surface);
+        }
+        {
+            std::lock_guard<std::mutex> lock(p.mutex);
+            p.busy[frame.buffer] = false;
+            p.readFence[frame.buffer] = read;
+            if (swapped)
+                ++p.shown;
+            p.threadSeconds += SecondsSince(start);
+        }
+        p.changed.notify_all();
+    }
+    shared.Close();
+    if (current)
+    {
+        glDeleteFramebuffers(kWindowBuffers, framebuffers);
+        glDeleteRenderbuffers(kWindowBuffers, renderbuffers);
+        eglMakeCurrent(gWindow.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+}
+
+// Ends the presenting thread at the process's normal exit, before the window system goes.
+void StopPresentingThread()
+{
+    Presenter& p = gPresenter;
+    if (!p.thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.stop = true;
+    }
+    p.changed.notify_all();
+    p.thread.join();
+}
+
+// Waits until the thread holds no image (main thread, lock held).
+void WaitForIdleThread(std::unique_lock<std::mutex>& lock)
+{
+    Presenter& p = gPresenter;
+    p.changed.wait(lock, [&] {
+        return p.queue.empty() && std::none_of(std::begin(p.busy), std::end(p.busy), [](bool busy) { return busy; });
+    });
+}
+
+// Makes the images for the layer's new storage: the storage itself holds the first (the frame
+// just drawn is in it), renderbuffers of its size and format the others. The layer's renderbuffer
+// is bound; it is left bound. False when the driver refuses.
+bool MakeImagesForLayer(const CAEAGLLayer& layer)
+{
+    Presenter& p = gPresenter;
+    const EGLContext engine = eglGetCurrentContext();
+    EGLImageKHR images[kWindowBuffers] = {};
+    // The frame is in the storage already: its pixels stay through the image's making.
+    const EGLint preserved[] = { EGL_IMAGE_PRESERVED_KHR, EGL_TRUE, EGL_NONE };
+    images[0] = p.calls.createImage(gWindow.display, engine, EGL_GL_RENDERBUFFER_KHR,
+        reinterpret_cast<EGLClientBuffer>(static_cast<std::uintptr_t>(layer.storageRenderbuffer())), preserved);
+    bool made = images[0] != EGL_NO_IMAGE_KHR;
+    const GLenum format = layer.colorFormat() == kEAGLColorFormatRGB565 ? GL_RGB565 : GL_RGBA8_OES;
+    for (int i = 1; i < kWindowBuffers && made; ++i)
+    {
+        // The image keeps the storage when the renderbuffer's name goes.
+        GLuint renderbuffer = 0;
+        glGenRenderbuffers(1, &renderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, layer.storageWidth(), layer.storageHeight());
+        images[i] = p.calls.createImage(gWindow.display, engine, EGL_GL_RENDERBUFFER_KHR,
+            reinterpret_cast<EGLClientBuffer>(static_cast<std::uintptr_t>(renderbuffer)), nullptr);
+        glBindRenderbuffer(GL_RENDERBUFFER, layer.storageRenderbuffer());
+        glDeleteRenderbuffers(1, &renderbuffer);
+        made = images[i] != EGL_NO_IMAGE_KHR;
+    }
+    if (!made)
+    {
+        for (EGLImageKHR image : images)
+            if (image != EGL_NO_IMAGE_KHR)
+                p.calls.destroyImage(gWindow.display, image);
+        NSLog("DesktopWindow: the driver makes no image of the screen's storage (0x%04X)", eglGetError());
         return false;
-    // One swap per refresh.
-    eglSwapInterval(gWindow.display, 1);
-    glGenFramebuffers(1, &gWindow.readFramebuffer);
+    }
+    std::unique_lock<std::mutex> lock(p.mutex);
+    WaitForIdleThread(lock);
+    for (int i = 0; i < kWindowBuffers; ++i)
+    {
+        if (p.images[i] != EGL_NO_IMAGE_KHR)
+            p.calls.destroyImage(gWindow.display, p.images[i]);
+        p.images[i] = images[i];
+        WaitAndDestroy(p.readFence[i]);
+        p.readFence[i] = EGL_NO_SYNC_KHR;
+    }
+    ++p.imagesVersion;
+    p.storageSerial = layer.storageSerial();
+    p.drawing = 0;
     return true;
 }
 
-// The shown layer's display: called inside its present with the presenting context current.
+// The present with a frame in flight: the frame goes to the thread behind a fence, and the
+// layer's renderbuffer moves on to the next image once the thread has done with that one.
+void PresentThroughThread(const CAEAGLLayer& layer)
+{
+    Presenter& p = gPresenter;
+    if (p.storageSerial != layer.storageSerial() && !MakeImagesForLayer(layer))
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    WindowFrame frame{ p.drawing, p.calls.createSync(gWindow.display, EGL_SYNC_FENCE_KHR, nullptr), layer.storageWidth(),
+        layer.storageHeight() };
+    glFlush();
+    WindowPixels(frame.windowWidth, frame.windowHeight);
+    if (frame.drawn == EGL_NO_SYNC_KHR)
+        glFinish();
+    const int next = (p.drawing + 1) % kWindowBuffers;
+    EGLSyncKHR read = EGL_NO_SYNC_KHR;
+    {
+        std::unique_lock<std::mutex> lock(p.mutex);
+        p.queue.push_back(frame);
+        p.busy[frame.buffer] = true;
+        p.changed.notify_all();
+        p.changed.wait(lock, [&] { return !p.busy[next]; });
+        read = p.readFence[next];
+        p.readFence[next] = EGL_NO_SYNC_KHR;
+    }
+    // The thread's copy out of the next image is done before the next frame draws into it.
+    WaitAndDestroy(read);
+    p.calls.imageStorage(GL_RENDERBUFFER, p.images[next]);
+    p.drawing = next;
+    p.presentSeconds += SecondsSince(start);
+}
+
+// The present without a thread: the copy and the swap on the main thread, in the presenting
+// context (sharing the engine context's objects), and back to the engine context.
+void PresentOnMainThread(const CAEAGLLayer& layer)
+{
+    Presenter& p = gPresenter;
+    const EGLContext engine = eglGetCurrentContext();
+    const auto start = std::chrono::steady_clock::now();
+    static GLuint readFramebuffer = 0;
+    if (!eglMakeCurrent(gWindow.display, gWindow.surface, gWindow.surface, p.context))
+        return;
+    if (readFramebuffer == 0)
+    {
+        // One swap per refresh.
+        eglSwapInterval(gWindow.display, 1);
+        glGenFramebuffers(1, &readFramebuffer);
+    }
+    // Attached at every present: a rebuilt surface may give the layer a new renderbuffer.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer.storageRenderbuffer());
+    int width = 0, height = 0;
+    WindowPixels(width, height);
+    CopyFrameIntoWindow(layer.storageWidth(), layer.storageHeight(), width, height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const bool swapped = eglSwapBuffers(gWindow.display, gWindow.surface);
+    eglMakeCurrent(gWindow.display, EGL_NO_SURFACE, EGL_NO_SURFACE, engine);
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (swapped)
+        ++p.shown;
+    p.presentSeconds += SecondsSince(start);
+}
+
+// Chooses how the window presents, at the first present (the engine context current).
+void StartPresenting()
+{
+    Presenter& p = gPresenter;
+    const bool threaded = LookUpPresentCalls(p.calls);
+    p.context = MakePresentContext(threaded ? EGL_NO_CONTEXT : eglGetCurrentContext());
+    if (p.context == EGL_NO_CONTEXT)
+    {
+        p.mode = Presenter::kNone;
+        return;
+    }
+    if (!threaded)
+    {
+        p.mode = Presenter::kOnMainThread;
+        return;
+    }
+    p.mode = Presenter::kThreaded;
+    p.thread = std::thread(&PresentingThread);
+    std::atexit(&StopPresentingThread);
+}
+
+// The shown layer's display: called inside its present with the engine context current and the
+// layer's storage renderbuffer bound.
 void PresentToWindow(const CAEAGLLayer& layer)
 {
     UIView* shown = ShownView();
     if (shown == nullptr || shown->layer() != &layer || gWindow.surface == EGL_NO_SURFACE)
         return;
-    const EGLContext engine = eglGetCurrentContext();
-    if (gWindow.presentContext == EGL_NO_CONTEXT && !EnsurePresentContext(engine))
-        return;
-    const auto start = std::chrono::steady_clock::now();
-    if (!eglMakeCurrent(gWindow.display, gWindow.surface, gWindow.surface, gWindow.presentContext))
-        return;
-    // Attached at every present: a rebuilt surface may give the layer a new renderbuffer.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gWindow.readFramebuffer);
-    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer.storageRenderbuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    EGLint width = 0, height = 0;
-    eglQuerySurface(gWindow.display, gWindow.surface, EGL_WIDTH, &width);
-    eglQuerySurface(gWindow.display, gWindow.surface, EGL_HEIGHT, &height);
-    const DesktopRect content = DesktopWindow::fitRect(layer.storageWidth(), layer.storageHeight(), width, height);
-    glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && content.width > 0)
-    {
-        const bool sameSize = content.width == layer.storageWidth() && content.height == layer.storageHeight();
-        glBlitFramebuffer(0, 0, layer.storageWidth(), layer.storageHeight(), content.x, content.y, content.x + content.width,
-            content.y + content.height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    if (eglSwapBuffers(gWindow.display, gWindow.surface))
-        ++gWindow.shown;
-    eglMakeCurrent(gWindow.display, EGL_NO_SURFACE, EGL_NO_SURFACE, engine);
-    gWindow.showing += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (gPresenter.mode == Presenter::kUnknown)
+        StartPresenting();
+    if (gPresenter.mode == Presenter::kThreaded)
+        PresentThroughThread(layer);
+    else if (gPresenter.mode == Presenter::kOnMainThread)
+        PresentOnMainThread(layer);
 }
 
 const EAGLWindowBackEnd kBackEnd = { &WindowDisplay };
@@ -688,6 +1223,16 @@ void DesktopWindow::pumpEvents()
     }
 }
 
-long long DesktopWindow::shownFrameCount() { return gWindow.shown; }
+long long DesktopWindow::shownFrameCount()
+{
+    std::lock_guard<std::mutex> lock(gPresenter.mutex);
+    return gPresenter.shown;
+}
 
-double DesktopWindow::showingSeconds() { return gWindow.showing; }
+double DesktopWindow::showingSeconds() { return gPresenter.presentSeconds; }
+
+double DesktopWindow::presentingThreadSeconds()
+{
+    std::lock_guard<std::mutex> lock(gPresenter.mutex);
+    return gPresenter.threadSeconds;
+}

@@ -5,10 +5,12 @@
 //
 // Started before the first GL context, the window stands under the GL layers (EAGL.h): every
 // context is made on the window system's EGL display, and the main screen's layer has the window
-// as its display: each of its presents is copied on the GPU into the window (scaled, aspect kept, black bars) and swapped with one
-// swap per refresh; nothing is read back. Other screens stay headless. The window is made at the
-// first context, sized to the main screen's pixels times the window scale, shrunk to fit the
-// desktop's usable area.
+// as its display: each of its presents is copied into the window (scaled, aspect kept, black
+// bars) by the window's presenting thread while the main thread goes on with the next frame (one
+// frame in flight, as headless): on the GPU and swapped with one swap per refresh, or, where the
+// driver draws in software on an X server, read into an image shared with the server, which
+// copies it into the window at one request. Other screens stay headless. The window is made at the first context, sized to the main
+// screen's pixels times the window scale, shrunk to fit the desktop's usable area.
 //
 // Input, read at every refresh of the display link (and by a timer while no link runs):
 // - the left mouse button is one finger and a touch screen's fingers are fingers of their own (at
@@ -83,10 +85,13 @@ namespace DesktopWindow
 
     // Reads the window system's events and plays them.
     void pumpEvents();
-    // Frames shown in the window so far, and the seconds spent showing them (the copy into the
-    // window and the swap), for profiles.
+    // Frames shown in the window so far, for profiles; the main thread's seconds in the window's
+    // presents (handing the frame over, and waiting for the presenting thread to be done with the
+    // buffer the next frame draws into); and the presenting thread's seconds (waiting for each
+    // frame to be drawn, the copy into the window and the swap).
     long long shownFrameCount();
     double showingSeconds();
+    double presentingThreadSeconds();
 
     // The largest rectangle of the content's aspect centred in the area (the bars around it).
     DesktopRect fitRect(int contentWidth, int contentHeight, int areaWidth, int areaHeight);

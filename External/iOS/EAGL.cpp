@@ -69,6 +69,7 @@ const FenceCalls& Fences()
 bool gLeaveDriverContexts = false;
 double gFramePacingWaitSeconds = 0;
 std::uint64_t gDriverContextsLeft = 0;
+std::uint64_t gStorageSerials = 0;
 EAGLContext::FenceObserver gFenceObserver = nullptr;
 } // namespace
 
@@ -169,6 +170,7 @@ bool EAGLContext::renderbufferStorage(GLenum target, CAEAGLLayer* layer)
         return false;
     layer->m_StorageGroup = m_Sharegroup;
     layer->m_StorageRenderbuffer = renderbuffer;
+    layer->m_StorageSerial = ++gStorageSerials;
     layer->m_StorageWidth = width;
     layer->m_StorageHeight = height;
     m_Sharegroup->m_LayerStorage[renderbuffer] = layer;
@@ -294,6 +296,7 @@ void CAEAGLLayer::ReleaseStorage()
         m_StorageGroup->m_LayerStorage.erase(m_StorageRenderbuffer);
     m_StorageGroup.reset();
     m_StorageRenderbuffer = 0;
+    m_StorageSerial = 0;
     m_StorageWidth = m_StorageHeight = 0;
 }
 
@@ -301,6 +304,7 @@ void CAEAGLLayer::ForgetStorage()
 {
     m_StorageGroup.reset();
     m_StorageRenderbuffer = 0;
+    m_StorageSerial = 0;
     m_StorageWidth = m_StorageHeight = 0;
 }
 

@@ -147,6 +147,9 @@ public:
     GLuint storageRenderbuffer() const { return m_StorageRenderbuffer; }
     int storageWidth() const { return m_StorageWidth; }
     int storageHeight() const { return m_StorageHeight; }
+    // A number of its own for each storage any layer is given (0 without storage): a display that
+    // keeps something of the storage's knows by it that the storage is new.
+    std::uint64_t storageSerial() const { return m_StorageSerial; }
 
     // Where presents are shown: called inside each present, after the read-back of an asked image,
     // with the presenting context current and the layer's storage renderbuffer bound; empty shows
@@ -183,6 +186,7 @@ private:
 
     std::shared_ptr<EAGLSharegroup> m_StorageGroup;
     GLuint m_StorageRenderbuffer = 0;
+    std::uint64_t m_StorageSerial = 0;
     int m_StorageWidth = 0;
     int m_StorageHeight = 0;
 

@@ -19,11 +19,18 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+// After the test framework: the window system's headers define names it uses.
+#include <SDL2/SDL_syswm.h>
+#include "Tests/Common/VirtualDisplay.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -591,5 +598,158 @@ void PlaySeventeenFingersThroughTheWindowSystem()
 TEST(DesktopWindowFingers, SixteenFingersAtMostAreDown)
 {
     EXPECT_EXIT(PlaySeventeenFingersThroughTheWindowSystem(), ::testing::ExitedWithCode(0), "");
+}
+// The window keeps a frame in flight: the layer's renderbuffer draws into one of two images in
+// turn while the window's own thread shows the other. Every present's own frame reaches the
+// window (never the one before it, nor a stale image), upright, scaled into the window or at its
+// size; a capture still reads the frame it asked for, a storage the layer is given anew (another
+// size) is shown from its first frame, and a window made wider shows the frame between black bars. On a virtual X server, in a child
+// process (the back end stays for its process); the child's normal exit ends the window's thread.
+void PresentFramesThroughTheWindow(const std::string& displayName)
+{
+    std::string problems;
+    setenv("DISPLAY", displayName.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    DesktopWindowSettings settings;
+    settings.scale = 0.25f;
+    std::string error;
+    if (!DesktopWindow::start(settings, error))
+    {
+        std::fprintf(stderr, "no window system: %s\n", error.c_str());
+        std::exit(2);
+    }
+    UIScreen* screen = UIScreen::mainScreen();
+    UIWindow window(screen->bounds());
+    window.setScreen(screen);
+    UIView view(screen->bounds(), true);
+    view.setContentScaleFactor(screen->scale());
+    window.addSubview(&view);
+    window.makeKeyAndVisible();
+    std::unique_ptr<EAGLContext> context = EAGLContext::create(kEAGLRenderingAPIOpenGLES2);
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(1);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    Display* reader = XOpenDisplay(displayName.c_str());
+    if (!context || !sdlWindow || !SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11 || !reader)
+    {
+        std::fprintf(stderr, "no GL window: %s\n", SDL_GetError());
+        std::exit(2);
+    }
+    const Window shown = info.info.x11.window;
+    // The window's pixel as 0xRRGGBB (-1 unreadable), through a connection of the test's own.
+    const auto pixel = [&](int x, int y) -> long {
+        // Outside the window, or before it is mapped, the server refuses the request.
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(reader, shown, &attributes) || attributes.map_state != IsViewable || x < 0 || y < 0 ||
+            x >= attributes.width || y >= attributes.height)
+            return -1;
+        XImage* image = XGetImage(reader, shown, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return -1;
+        const long value = static_cast<long>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+        XDestroyImage(image);
+        return value;
+    };
+    const auto showsWithin = [&](double seconds, const std::vector<std::pair<int, int>>& spots, long rgb) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;)
+        {
+            DesktopWindow::pumpEvents();
+            bool all = true;
+            for (const auto& spot : spots)
+                all = all && pixel(spot.first, spot.second) == rgb;
+            if (all)
+                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    EAGLContext::setCurrentContext(context.get());
+    GLuint renderbuffer = 0, framebuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const auto giveStorage = [&] {
+        context->renderbufferStorage(GL_RENDERBUFFER, view.layer());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    };
+    giveStorage();
+    DesktopWindow::pumpEvents(); // the window takes the layer as its display
+    const auto present = [&](long rgb, bool capture) {
+        glViewport(0, 0, view.layer()->storageWidth(), view.layer()->storageHeight());
+        glClearColor(((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (capture)
+            view.layer()->requestImageOfNextPresent();
+        return context->presentRenderbuffer(GL_RENDERBUFFER);
+    };
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdlWindow, &width, &height);
+    const std::vector<std::pair<int, int>> spots{ { 1, 1 }, { width / 2, height / 2 }, { width - 2, height - 2 } };
+    const long colours[] = { 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF };
+    for (int i = 0; i < 6; ++i)
+    {
+        if (!present(colours[i], i == 3))
+            problems += "present " + std::to_string(i + 1) + " refused\n";
+        if (!showsWithin(10, spots, colours[i]))
+            problems += "present " + std::to_string(i + 1) + " never showed its own frame; the window shows " +
+                std::to_string(pixel(1, 1)) + " " + std::to_string(pixel(width / 2, height / 2)) + " " +
+                std::to_string(pixel(width - 2, height - 2)) + "\n";
+    }
+    if (view.layer()->imagePresent() != 4 || view.layer()->pixel(10, 10) != 0xFFFF00FFu)
+        problems += "the capture did not read the frame it asked for\n";
+    // The frame's top quarter red over blue: the window shows it upright.
+    const auto upright = [&](const char* when) {
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, view.layer()->storageHeight() * 3 / 4, view.layer()->storageWidth(), view.layer()->storageHeight());
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        if (!context->presentRenderbuffer(GL_RENDERBUFFER) || !showsWithin(10, { { width / 2, 2 } }, 0xFF0000) ||
+            !showsWithin(1, { { width / 2, height - 3 } }, 0x0000FF))
+            problems += std::string("the frame is not shown upright ") + when + ": " + std::to_string(pixel(width / 2, 2)) +
+                " above " + std::to_string(pixel(width / 2, height - 3)) + "\n";
+    };
+    upright("scaled into the window");
+    // A storage anew, of the window's own size: shown from its first frame, filling the window.
+    view.setContentScaleFactor(screen->scale() / 4);
+    giveStorage();
+    if (view.layer()->storageWidth() != width || view.layer()->storageHeight() != height)
+        problems += "the layer's storage was not made anew at the window's size\n";
+    if (!present(0x808080, false) || !showsWithin(10, spots, 0x808080))
+        problems += "the first frame of the new storage was not shown\n";
+    if (!present(0x102030, false) || !showsWithin(10, spots, 0x102030))
+        problems += "the second frame of the new storage was not shown\n";
+    upright("at the window's size");
+    // Twice as wide: the frame in the middle at the window's height, black bars left and right.
+    SDL_SetWindowSize(sdlWindow, 2 * width, height);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool barred = false;
+    while (!barred && std::chrono::steady_clock::now() < deadline)
+    {
+        present(0x00FF00, false);
+        barred = showsWithin(0.2, { { 2, height / 2 }, { 2 * width - 3, height / 2 } }, 0x000000) &&
+            showsWithin(0.2, { { width, height / 2 } }, 0x00FF00);
+    }
+    if (!barred)
+        problems += "the wider window does not show the frame between bars: " + std::to_string(pixel(2, height / 2)) + " " +
+            std::to_string(pixel(width, height / 2)) + "\n";
+    if (DesktopWindow::shownFrameCount() < 9)
+        problems += "only " + std::to_string(DesktopWindow::shownFrameCount()) + " frames counted as shown\n";
+    XCloseDisplay(reader);
+    std::fputs(problems.c_str(), stderr);
+    std::exit(problems.empty() ? 0 : 1);
+}
+
+TEST(DesktopWindowPresents, EachPresentShowsItsOwnFrameWithOneFrameInFlight)
+{
+    VirtualDisplay display;
+    if (!display.isUp())
+        GTEST_SKIP() << "no virtual X server could start here";
+    EXPECT_EXIT(PresentFramesThroughTheWindow(display.name()), ::testing::ExitedWithCode(0), "");
 }
 }  // namespace
