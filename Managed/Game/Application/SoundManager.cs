@@ -170,7 +170,7 @@ public class SoundManager : MonoBehaviour
         int chosen = SourceFor(clip, loop);
         if (left <= 0.0f || chosen == currentMusic)
         {
-            StartMusicClip(clip, loop, 0.0f);
+            StartMusicOn(chosen, loop, 0.0f);
             return;
         }
         AudioSource next = musicSources[chosen];
@@ -280,7 +280,12 @@ public class SoundManager : MonoBehaviour
 
     public void StartMusicClip(AudioClip clip, bool loop, float fade)
     {
-        int chosen = SourceFor(clip, loop);
+        StartMusicOn(SourceFor(clip, loop), loop, fade);
+    }
+
+    // Fades the chosen source in (the clip already on it) and every other one out.
+    void StartMusicOn(int chosen, bool loop, float fade)
+    {
         IEnumerator fadeRoutine = CrossFadeMusic(chosen, fade);
         // A fade of 0 finishes in its first step, before this call returns.
         StartCoroutine(fadeRoutine);
