@@ -546,8 +546,9 @@ namespace
     // (two scene loads, the menu's music playing on through both), then Play, a pack, its first
     // level and its play, whose music hands over from track to track every few seconds. Written by
     // the file-writing audio driver, the music never cuts out: the mixer thread keeps the device
-    // fed however late the main thread's frames come. The one silence is the menu's music fading
-    // out before the level.
+    // fed however late the main thread's frames come. The one silence allowed is the menu's music
+    // fading out before the level (whether the fade ends in digital silence before the level's
+    // music begins depends on the timing of the level's load).
     TEST(DesktopWindowRun, TheMusicPlaysOnWithoutADropOutThroughSceneLoadsAndALevelOnABusyMachine)
     {
         VirtualDisplay display;
@@ -622,8 +623,8 @@ namespace
             if (s.frames <= 44100u * 5 / 1000)
                 continue;
             // The menu's music fades out once the level is chosen on the grid, and the level's
-            // begins once its scene has loaded behind the intro: one silence of at most a few
-            // seconds, from that tap on.
+            // begins once its scene has loaded behind the intro: at most one silence of at most a
+            // few seconds, from that tap on.
             if (fadeBetween == 0 && s.at >= levelFrom && s.frames <= 44100u * 4)
             {
                 fadeBetween = s.frames;
@@ -632,7 +633,6 @@ namespace
             ADD_FAILURE() << "a drop-out of " << ms(s.frames) << " ms in the music, " << ms(s.at - first) / 1000
                           << " s after it began (the level chosen at " << ms(levelFrom - first) / 1000 << " s)";
         }
-        EXPECT_GT(fadeBetween, 0u) << "no pause in the music between the menu and the level";
         if (HasFailure())
         {
             std::printf("%s\nThe silences over 5 ms (the level chosen at %.3f s):\n", player.printed().c_str(), ms(levelFrom - first) / 1000);
