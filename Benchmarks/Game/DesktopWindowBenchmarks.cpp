@@ -3,6 +3,10 @@
 // a child process of this one that starts the shell on a manual clock (a frame per display
 // refresh, the same taps through the input-script feeder) and reports its sums through a pipe.
 //
+// The two sides take turns, headless first, five rounds (one under CTest's brief run), so that a
+// change of the machine's load falls on both; each figure is the median of its rounds, and each
+// ratio the median of the rounds' own ratios.
+//
 // WindowedFrameByPhase: the main thread's time per frame of the settled main menu and of a level
 // in play, by phase (scripts, physics, animation and skinning, rendering, the window's present:
 // the main thread handing the frame to the window's presenting thread and waiting for the image
@@ -20,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Benchmarks/Common/GameTaps.h"
 #include "Benchmarks/Common/HeadlessShell.h"
 #include "Classes/EngineInterface.h"
@@ -36,12 +41,14 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -226,8 +233,39 @@ namespace
         return found == figures.end() ? 0.0 : std::atof(found->second.c_str());
     }
 
-    std::map<std::string, std::string> gWindowed, gHeadless;
+    using Figures = std::map<std::string, std::string>;
+    std::vector<Figures> gWindowedRounds, gHeadlessRounds;
+    Figures gWindowed, gHeadless;
     bool gRan = false, gHadDisplay = false;
+
+    double Median(std::vector<double> values)
+    {
+        if (values.empty())
+            return 0.0;
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    }
+
+    // Each numeric figure's median over the rounds; an error of any round stands for the side.
+    Figures MedianOf(const std::vector<Figures>& rounds)
+    {
+        Figures medians;
+        for (const Figures& round : rounds)
+            for (const auto& [name, value] : round)
+            {
+                if (name == "error")
+                    medians[name] = value;
+                else if (!medians.count(name))
+                {
+                    std::vector<double> values;
+                    for (const Figures& each : rounds)
+                        values.push_back(std::atof(each.count(name) ? each.at(name).c_str() : "0"));
+                    medians[name] = std::to_string(Median(values));
+                }
+            }
+        return medians;
+    }
 
     void RunBothSides()
     {
@@ -238,8 +276,27 @@ namespace
         gHadDisplay = display.isUp();
         if (!gHadDisplay)
             return;
-        gHeadless = RunSide(false, display.name());
-        gWindowed = RunSide(true, display.name());
+        const int rounds = BenchmarkBrief() ? 1 : 5;
+        for (int round = 0; round < rounds; ++round)
+        {
+            gHeadlessRounds.push_back(RunSide(false, display.name()));
+            gWindowedRounds.push_back(RunSide(true, display.name()));
+        }
+        gHeadless = MedianOf(gHeadlessRounds);
+        gWindowed = MedianOf(gWindowedRounds);
+    }
+
+    // The median over the rounds of the windowed frame against the headless one of the same round.
+    double MedianRatio(const std::string& figure)
+    {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < gHeadlessRounds.size(); ++i)
+        {
+            const double headless = Figure(gHeadlessRounds[i], figure);
+            if (headless > 0)
+                ratios.push_back(Figure(gWindowedRounds[i], figure) / headless);
+        }
+        return Median(ratios);
     }
 
     void BM_WindowedFrameByPhase(benchmark::State& state)
@@ -269,8 +326,7 @@ namespace
                     state.counters["window_" + name] = Figure(gWindowed, name);
                     state.counters["headless_" + name] = Figure(gHeadless, name);
                 }
-                const double headless = Figure(gHeadless, s + "_frame_ms");
-                state.counters[s + "_window_vs_headless"] = headless > 0 ? Figure(gWindowed, s + "_frame_ms") / headless : 0.0;
+                state.counters[s + "_window_vs_headless"] = MedianRatio(s + "_frame_ms");
             }
         }
     }

@@ -21,6 +21,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrender.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -338,15 +340,17 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 
 // --- The presenting thread ----------------------------------------------------------------------
 //
-// The window keeps a frame in flight, as a headless present does. The layer's renderbuffer draws
-// into one of kWindowBuffers images in turn: a present hands the image just drawn to the window's
-// presenting thread with a fence behind the frame, and moves the renderbuffer on to the next
-// image. The thread waits for the fence, copies the image into the window and swaps at the
-// display's pace, while the main thread goes on with the next frame; the main thread waits only
-// for an image the thread has not done with. The presenting context is current on that thread
+// The window keeps up to two frames in flight, as a headless present does. The layer's
+// renderbuffer draws into one of kWindowBuffers images in turn: a present hands the image just
+// drawn to the window's presenting thread with a fence behind the frame, and moves the
+// renderbuffer on to the next image. The thread waits for the fence, copies the image into the
+// window and swaps at the display's pace, while the main thread goes on with the next frame; the
+// main thread waits only for an image the thread has not done with. With a third image the
+// thread's copy of one frame overlaps the drawing of the next, so the window keeps the pace of the
+// slower of the two rather than of their sum. The presenting context is current on that thread
 // alone, on the window's surface, from its start.
 //
-// A copy of the frame into an image of the window's, in the engine context, is what the two images
+// A copy of the frame into an image of the window's, in the engine context, is what the images
 // replace: on the software renderer that copy waits for the frame to be drawn, as the swap did.
 // A swap of the frame before, on the main thread, would not do either: switching contexts hands the
 // new frame to the driver first, and the driver draws in order.
@@ -354,7 +358,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 // Where the driver has no fences or images, the present copies and swaps on the main thread and
 // waits for the swap, switching to the presenting context and back.
 
-const int kWindowBuffers = 2;
+const int kWindowBuffers = 3;
 
 struct PresentCalls
 {
@@ -430,9 +434,12 @@ void WaitAndDestroy(EGLSyncKHR fence)
 
 // Where the driver draws in software on an X server of this machine, its swap sends the whole
 // window's pixels through the server's socket, a piece at a time, each waiting for the server to
-// read the one before. The window then has a shared-memory image of its size instead: the thread
-// reads the frame (scaled into a renderbuffer of the window's size first when the two differ) into
-// it, and the server copies it into the window at one request.
+// read the one before. The window then has a shared-memory image of the frame's size instead: the
+// thread reads the frame into it as the driver gives it (bottom row first), the server copies it
+// into a pixmap at one request, and draws the pixmap into the window through a transform that
+// turns it upright and scales it to the window (with black bars where the shapes differ). The
+// server does that while the thread goes on with the next frame, into the other of two images;
+// the thread writes into an image again only once the server says its copy out of it is done.
 class SharedMemoryWindow
 {
 public:
@@ -447,7 +454,8 @@ public:
         if (gWindow.x11Window == 0 || (name.find("llvmpipe") == std::string::npos && name.find("softpipe") == std::string::npos))
             return false;
         m_Display = XOpenDisplay(gWindow.x11Server.c_str());
-        if (m_Display == nullptr || !XShmQueryExtension(m_Display))
+        int renderEvents = 0, renderErrors = 0;
+        if (m_Display == nullptr || !XShmQueryExtension(m_Display) || !XRenderQueryExtension(m_Display, &renderEvents, &renderErrors))
             return Close();
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(m_Display, gWindow.x11Window, &attributes) || attributes.visual == nullptr ||
@@ -456,11 +464,13 @@ public:
             return Close();
         m_Visual = attributes.visual;
         m_Depth = attributes.depth;
-        m_Context = XCreateGC(m_Display, gWindow.x11Window, 0, nullptr);
+        m_Format = XRenderFindVisualFormat(m_Display, m_Visual);
+        if (m_Format == nullptr || m_Format->type != PictTypeDirect)
+            return Close();
+        m_WindowPicture = XRenderCreatePicture(m_Display, gWindow.x11Window, m_Format, 0, nullptr);
+        m_CompletionEvent = XShmGetEventBase(m_Display) + ShmCompletion;
         const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         m_ReadsBGRA = extensions && std::string(extensions).find("GL_EXT_read_format_bgra") != std::string::npos;
-        glGenFramebuffers(1, &m_ScaledFramebuffer);
-        glGenRenderbuffers(1, &m_ScaledRenderbuffer);
         return true;
     }
 
@@ -470,61 +480,35 @@ public:
     {
         if (width <= 0 || height <= 0 || frameWidth <= 0 || frameHeight <= 0)
             return true;
-        if ((width != m_Width || height != m_Height) && !MakeImage(width, height))
+        if ((frameWidth != m_FrameWidth || frameHeight != m_FrameHeight) && !MakeImages(frameWidth, frameHeight))
             return false;
-        const bool sameSize = frameWidth == width && frameHeight == height;
-        if (!sameSize)
+        if (width != m_WindowWidth || height != m_WindowHeight)
+            FitToWindow(width, height);
+        // The server has done with the image before the next frame is written into it.
+        SharedImage& image = m_Images[m_Next];
+        m_Next = (m_Next + 1) % kImages;
+        WaitForPut(image);
+        ReadFrame(*image.image);
+        XShmPutImage(m_Display, m_Pixmap, m_Context, image.image, 0, 0, 0, 0, static_cast<unsigned>(frameWidth),
+            static_cast<unsigned>(frameHeight), True);
+        image.putPending = true;
+        XRenderComposite(m_Display, PictOpSrc, m_FramePicture, None, m_WindowPicture, 0, 0, 0, 0, m_Content.x, m_Content.y,
+            static_cast<unsigned>(m_Content.width), static_cast<unsigned>(m_Content.height));
+        if (!m_Bars.empty())
         {
-            // Scaled, with the bars, and upside down: the rows come back top row first.
-            const DesktopRect content = DesktopWindow::fitRect(frameWidth, frameHeight, width, height);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ScaledFramebuffer);
-            glViewport(0, 0, width, height);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-            if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && content.width > 0)
-                glBlitFramebuffer(0, 0, frameWidth, frameHeight, content.x, height - content.y, content.x + content.width,
-                    height - content.y - content.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_ScaledFramebuffer);
+            const XRenderColor black = { 0, 0, 0, 0xFFFF };
+            XRenderFillRectangles(m_Display, PictOpSrc, m_WindowPicture, &black, m_Bars.data(), static_cast<int>(m_Bars.size()));
         }
-        m_Rows.resize(static_cast<std::size_t>(width) * height * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, width, height, m_ReadsBGRA ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, m_Rows.data());
-        // The frame's own rows come bottom row first; the window's top row first.
-        const std::size_t row = static_cast<std::size_t>(width) * 4;
-        for (int y = 0; y < height; ++y)
-        {
-            const std::uint8_t* from = m_Rows.data() + row * static_cast<std::size_t>(sameSize ? height - 1 - y : y);
-            std::uint8_t* to =
-                reinterpret_cast<std::uint8_t*>(m_Image->data) + static_cast<std::size_t>(m_Image->bytes_per_line) * y;
-            if (m_ReadsBGRA)
-                std::memcpy(to, from, row);
-            else
-                for (int x = 0; x < width; ++x, from += 4, to += 4)
-                {
-                    to[0] = from[2];
-                    to[1] = from[1];
-                    to[2] = from[0];
-                    to[3] = from[3];
-                }
-        }
-        XShmPutImage(m_Display, gWindow.x11Window, m_Context, m_Image, 0, 0, 0, 0, static_cast<unsigned>(width),
-            static_cast<unsigned>(height), False);
-        // The server is done with the image before the next frame is written into it.
-        XSync(m_Display, False);
+        XFlush(m_Display);
         return true;
     }
 
     bool Close()
     {
-        FreeImage();
-        if (m_ScaledFramebuffer)
-            glDeleteFramebuffers(1, &m_ScaledFramebuffer);
-        if (m_ScaledRenderbuffer)
-            glDeleteRenderbuffers(1, &m_ScaledRenderbuffer);
-        m_ScaledFramebuffer = m_ScaledRenderbuffer = 0;
-        if (m_Display && m_Context)
-            XFreeGC(m_Display, m_Context);
-        m_Context = nullptr;
+        FreeImages();
+        if (m_Display && m_WindowPicture)
+            XRenderFreePicture(m_Display, m_WindowPicture);
+        m_WindowPicture = 0;
         if (m_Display)
             XCloseDisplay(m_Display);
         m_Display = nullptr;
@@ -538,76 +522,199 @@ private:
         return 0;
     }
 
-    bool MakeImage(int width, int height)
+    struct SharedImage
     {
-        FreeImage();
-        m_Image = XShmCreateImage(m_Display, m_Visual, static_cast<unsigned>(m_Depth), ZPixmap, nullptr, &m_Segment,
-            static_cast<unsigned>(width), static_cast<unsigned>(height));
-        if (m_Image == nullptr)
-            return false;
-        m_Segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(m_Image->bytes_per_line) * height, IPC_CREAT | 0600);
-        void* memory = m_Segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(m_Segment.shmid, nullptr, 0);
-        if (memory == reinterpret_cast<void*>(-1))
+        XShmSegmentInfo segment{};
+        XImage* image = nullptr;
+        bool attached = false;
+        bool putPending = false;
+    };
+    static const int kImages = 2;
+
+    // The frame bound for reading into the image, its rows as the driver gives them.
+    void ReadFrame(XImage& into)
+    {
+        std::uint8_t* image = reinterpret_cast<std::uint8_t*>(into.data);
+        const std::size_t line = static_cast<std::size_t>(into.bytes_per_line);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        if (m_ReadsBGRA)
         {
-            if (m_Segment.shmid >= 0)
-                shmctl(m_Segment.shmid, IPC_RMID, nullptr);
-            XDestroyImage(m_Image);
-            m_Image = nullptr;
-            return false;
+            // The window's own byte order: straight into the image.
+            glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(line / 4));
+            glReadPixels(0, 0, m_FrameWidth, m_FrameHeight, GL_BGRA_EXT, GL_UNSIGNED_BYTE, image);
+            glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+            return;
         }
-        m_Segment.shmaddr = m_Image->data = static_cast<char*>(memory);
-        m_Segment.readOnly = False;
-        // A server that cannot reach this memory refuses the attach: asked and answered here.
-        s_Refused = false;
-        XErrorHandler previous = XSetErrorHandler(&NoteError);
-        XShmAttach(m_Display, &m_Segment);
-        XSync(m_Display, False);
-        XSetErrorHandler(previous);
-        // Gone with the last detach.
-        shmctl(m_Segment.shmid, IPC_RMID, nullptr);
-        m_Attached = !s_Refused;
-        if (!m_Attached)
+        const std::size_t row = static_cast<std::size_t>(m_FrameWidth) * 4;
+        m_Rows.resize(row * static_cast<std::size_t>(m_FrameHeight));
+        glReadPixels(0, 0, m_FrameWidth, m_FrameHeight, GL_RGBA, GL_UNSIGNED_BYTE, m_Rows.data());
+        for (int y = 0; y < m_FrameHeight; ++y)
         {
-            FreeImage();
-            return false;
+            const std::uint8_t* from = m_Rows.data() + row * static_cast<std::size_t>(y);
+            std::uint8_t* to = image + line * static_cast<std::size_t>(y);
+            for (int x = 0; x < m_FrameWidth; ++x, from += 4, to += 4)
+            {
+                to[0] = from[2];
+                to[1] = from[1];
+                to[2] = from[0];
+                to[3] = from[3];
+            }
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, m_ScaledRenderbuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ScaledFramebuffer);
-        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ScaledRenderbuffer);
-        m_Width = width;
-        m_Height = height;
+    }
+
+    // Until the server has copied the image's last put into the pixmap (nothing else sends this
+    // connection events). A put the server refused sends none: after a second the thread stops
+    // waiting for it.
+    void WaitForPut(SharedImage& image)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (image.putPending)
+        {
+            while (XPending(m_Display) > 0)
+            {
+                XEvent event;
+                XNextEvent(m_Display, &event);
+                if (event.type != m_CompletionEvent)
+                    continue;
+                const ShmSeg done = reinterpret_cast<const XShmCompletionEvent&>(event).shmseg;
+                for (SharedImage& each : m_Images)
+                    each.putPending = each.putPending && each.segment.shmseg != done;
+            }
+            if (!image.putPending)
+                return;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+            pollfd connection = { ConnectionNumber(m_Display), POLLIN, 0 };
+            if (left.count() <= 0 || poll(&connection, 1, static_cast<int>(left.count()) + 1) <= 0)
+                image.putPending = false;
+        }
+    }
+
+    // Where the frame goes in a window of the given size, the transform from the window's pixels
+    // to the frame's (upright, scaled), and the bars around it.
+    void FitToWindow(int width, int height)
+    {
+        m_WindowWidth = width;
+        m_WindowHeight = height;
+        const DesktopRect fit = DesktopWindow::fitRect(m_FrameWidth, m_FrameHeight, width, height);
+        // fitRect counts rows from the bottom, as GL does; the window from the top.
+        m_Content = { fit.x, height - fit.y - fit.height, fit.width, fit.height };
+        m_Bars.clear();
+        const auto bar = [&](int x, int y, int w, int h) {
+            if (w > 0 && h > 0)
+                m_Bars.push_back({ static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(w), static_cast<unsigned short>(h) });
+        };
+        bar(0, 0, width, m_Content.y);
+        bar(0, m_Content.y + m_Content.height, width, height - m_Content.y - m_Content.height);
+        bar(0, m_Content.y, m_Content.x, m_Content.height);
+        bar(m_Content.x + m_Content.width, m_Content.y, width - m_Content.x - m_Content.width, m_Content.height);
+        if (m_Content.width <= 0 || m_Content.height <= 0)
+            return;
+        const double sx = double(m_FrameWidth) / m_Content.width, sy = double(m_FrameHeight) / m_Content.height;
+        XTransform transform = { { { XDoubleToFixed(sx), 0, 0 },
+            { 0, XDoubleToFixed(-sy), XDoubleToFixed(m_FrameHeight) },
+            { 0, 0, XDoubleToFixed(1) } } };
+        XRenderSetPictureTransform(m_Display, m_FramePicture, &transform);
+        const bool sameSize = m_Content.width == m_FrameWidth && m_Content.height == m_FrameHeight;
+        XRenderSetPictureFilter(m_Display, m_FramePicture, sameSize ? FilterNearest : FilterBilinear, nullptr, 0);
+    }
+
+    bool MakeImages(int width, int height)
+    {
+        FreeImages();
+        for (SharedImage& image : m_Images)
+            if (!AttachImage(image, width, height))
+            {
+                FreeImages();
+                return false;
+            }
+        m_Pixmap = XCreatePixmap(m_Display, gWindow.x11Window, static_cast<unsigned>(width), static_cast<unsigned>(height),
+            static_cast<unsigned>(m_Depth));
+        m_Context = XCreateGC(m_Display, m_Pixmap, 0, nullptr);
+        // Beyond its edges the frame repeats its edge pixels, so the scaled edge blends with itself.
+        XRenderPictureAttributes repeat{};
+        repeat.repeat = RepeatPad;
+        m_FramePicture = XRenderCreatePicture(m_Display, m_Pixmap, m_Format, CPRepeat, &repeat);
+        m_FrameWidth = width;
+        m_FrameHeight = height;
+        // The transform follows the frame's size.
+        m_WindowWidth = m_WindowHeight = 0;
         return true;
     }
 
-    void FreeImage()
+    bool AttachImage(SharedImage& shared, int width, int height)
     {
-        if (m_Image == nullptr)
-            return;
-        if (m_Attached)
+        XImage* image = XShmCreateImage(m_Display, m_Visual, static_cast<unsigned>(m_Depth), ZPixmap, nullptr,
+            &shared.segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (image == nullptr)
+            return false;
+        shared.image = image;
+        if (image->bits_per_pixel != 32)
+            return false;
+        shared.segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+        void* memory = shared.segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(shared.segment.shmid, nullptr, 0);
+        if (memory == reinterpret_cast<void*>(-1))
         {
-            XShmDetach(m_Display, &m_Segment);
-            XSync(m_Display, False);
+            if (shared.segment.shmid >= 0)
+                shmctl(shared.segment.shmid, IPC_RMID, nullptr);
+            return false;
         }
-        shmdt(m_Segment.shmaddr);
-        m_Image->data = nullptr;
-        XDestroyImage(m_Image);
-        m_Image = nullptr;
-        m_Attached = false;
-        m_Width = m_Height = 0;
+        shared.segment.shmaddr = image->data = static_cast<char*>(memory);
+        shared.segment.readOnly = False;
+        // A server that cannot reach this memory refuses the attach: asked and answered here.
+        s_Refused = false;
+        XErrorHandler previous = XSetErrorHandler(&NoteError);
+        XShmAttach(m_Display, &shared.segment);
+        XSync(m_Display, False);
+        XSetErrorHandler(previous);
+        // Gone with the last detach.
+        shmctl(shared.segment.shmid, IPC_RMID, nullptr);
+        shared.attached = !s_Refused;
+        return shared.attached;
+    }
+
+    void FreeImages()
+    {
+        if (m_FramePicture)
+            XRenderFreePicture(m_Display, m_FramePicture);
+        if (m_Context)
+            XFreeGC(m_Display, m_Context);
+        if (m_Pixmap)
+            XFreePixmap(m_Display, m_Pixmap);
+        m_FramePicture = 0;
+        m_Context = nullptr;
+        m_Pixmap = 0;
+        for (SharedImage& shared : m_Images)
+        {
+            if (shared.image == nullptr)
+                continue;
+            WaitForPut(shared);
+            if (shared.attached)
+                XShmDetach(m_Display, &shared.segment);
+            XSync(m_Display, False);
+            if (shared.image->data)
+                shmdt(shared.segment.shmaddr);
+            shared.image->data = nullptr;
+            XDestroyImage(shared.image);
+            shared = SharedImage();
+        }
+        m_FrameWidth = m_FrameHeight = m_WindowWidth = m_WindowHeight = 0;
     }
 
     static inline bool s_Refused = false;
     Display* m_Display = nullptr;
     Visual* m_Visual = nullptr;
     int m_Depth = 0;
+    XRenderPictFormat* m_Format = nullptr;
+    Picture m_WindowPicture = 0, m_FramePicture = 0;
+    Pixmap m_Pixmap = 0;
     GC m_Context = nullptr;
-    XShmSegmentInfo m_Segment{};
-    XImage* m_Image = nullptr;
-    bool m_Attached = false;
+    SharedImage m_Images[kImages];
+    int m_Next = 0;
+    int m_CompletionEvent = 0;
     bool m_ReadsBGRA = false;
-    int m_Width = 0, m_Height = 0;
-    GLuint m_ScaledFramebuffer = 0, m_ScaledRenderbuffer = 0;
+    int m_FrameWidth = 0, m_FrameHeight = 0, m_WindowWidth = 0, m_WindowHeight = 0;
+    DesktopRect m_Content;
+    std::vector<XRectangle> m_Bars;
     std::vector<std::uint8_t> m_Rows;
 };
 
@@ -770,7 +877,7 @@ bool MakeImagesForLayer(const CAEAGLLayer& layer)
     return true;
 }
 
-// The present with a frame in flight: the frame goes to the thread behind a fence, and the
+// The present with frames in flight: the frame goes to the thread behind a fence, and the
 // layer's renderbuffer moves on to the next image once the thread has done with that one.
 void PresentThroughThread(const CAEAGLLayer& layer)
 {

@@ -6,10 +6,10 @@
 // Started before the first GL context, the window stands under the GL layers (EAGL.h): every
 // context is made on the window system's EGL display, and the main screen's layer has the window
 // as its display: each of its presents is copied into the window (scaled, aspect kept, black
-// bars) by the window's presenting thread while the main thread goes on with the next frame (one
-// frame in flight, as headless): on the GPU and swapped with one swap per refresh, or, where the
-// driver draws in software on an X server, read into an image shared with the server, which
-// copies it into the window at one request. Other screens stay headless. The window is made at the first context, sized to the main
+// bars) by the window's presenting thread while the main thread goes on with the next frame (up
+// to two frames in flight, as headless): on the GPU and swapped with one swap per refresh, or,
+// where the driver draws in software on an X server, read into an image shared with the server,
+// which scales it into the window. Other screens stay headless. The window is made at the first context, sized to the main
 // screen's pixels times the window scale, shrunk to fit the desktop's usable area.
 //
 // Input, read at every refresh of the display link (and by a timer while no link runs):

@@ -599,8 +599,8 @@ TEST(DesktopWindowFingers, SixteenFingersAtMostAreDown)
 {
     EXPECT_EXIT(PlaySeventeenFingersThroughTheWindowSystem(), ::testing::ExitedWithCode(0), "");
 }
-// The window keeps a frame in flight: the layer's renderbuffer draws into one of two images in
-// turn while the window's own thread shows the other. Every present's own frame reaches the
+// The window keeps frames in flight: the layer's renderbuffer draws into one of its images in
+// turn while the window's own thread shows another. Every present's own frame reaches the
 // window (never the one before it, nor a stale image), upright, scaled into the window or at its
 // size; a capture still reads the frame it asked for, a storage the layer is given anew (another
 // size) is shown from its first frame, and a window made wider shows the frame between black bars. On a virtual X server, in a child
@@ -745,7 +745,7 @@ void PresentFramesThroughTheWindow(const std::string& displayName)
     std::exit(problems.empty() ? 0 : 1);
 }
 
-TEST(DesktopWindowPresents, EachPresentShowsItsOwnFrameWithOneFrameInFlight)
+TEST(DesktopWindowPresents, EachPresentShowsItsOwnFrameWithFramesInFlight)
 {
     VirtualDisplay display;
     if (!display.isUp())
