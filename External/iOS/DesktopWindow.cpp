@@ -3,6 +3,7 @@
 #include "External/iOS/CADisplayLink.h"
 #include "External/iOS/CoreMotion.h"
 #include "External/iOS/EAGL.h"
+#include "External/iOS/EGLFences.h"
 #include "External/iOS/GameController.h"
 #include "External/iOS/NSLog.h"
 #include "External/iOS/NSRunLoop.h"
@@ -365,9 +366,7 @@ struct PresentCalls
     PFNEGLCREATEIMAGEKHRPROC createImage = nullptr;
     PFNEGLDESTROYIMAGEKHRPROC destroyImage = nullptr;
     PFNGLEGLIMAGETARGETRENDERBUFFERSTORAGEOESPROC imageStorage = nullptr;
-    PFNEGLCREATESYNCKHRPROC createSync = nullptr;
-    PFNEGLCLIENTWAITSYNCKHRPROC waitSync = nullptr;
-    PFNEGLDESTROYSYNCKHRPROC destroySync = nullptr;
+    EGLFenceCalls fences;
 };
 
 struct WindowFrame
@@ -410,26 +409,23 @@ bool LookUpPresentCalls(PresentCalls& calls)
     const char* extensions = eglQueryString(gWindow.display, EGL_EXTENSIONS);
     const std::string egl = extensions ? extensions : "";
     const char* gl = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (egl.find("EGL_KHR_fence_sync") == std::string::npos || egl.find("EGL_KHR_gl_renderbuffer_image") == std::string::npos ||
-        gl == nullptr || std::string(gl).find("GL_OES_EGL_image") == std::string::npos)
+    if (egl.find("EGL_KHR_gl_renderbuffer_image") == std::string::npos || gl == nullptr ||
+        std::string(gl).find("GL_OES_EGL_image") == std::string::npos)
         return false;
     calls.createImage = reinterpret_cast<PFNEGLCREATEIMAGEKHRPROC>(eglGetProcAddress("eglCreateImageKHR"));
     calls.destroyImage = reinterpret_cast<PFNEGLDESTROYIMAGEKHRPROC>(eglGetProcAddress("eglDestroyImageKHR"));
     calls.imageStorage = reinterpret_cast<PFNGLEGLIMAGETARGETRENDERBUFFERSTORAGEOESPROC>(
         eglGetProcAddress("glEGLImageTargetRenderbufferStorageOES"));
-    calls.createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
-    calls.waitSync = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
-    calls.destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
-    return calls.createImage && calls.destroyImage && calls.imageStorage && calls.createSync && calls.waitSync &&
-        calls.destroySync;
+    calls.fences = LookUpEGLFences(gWindow.display);
+    return calls.createImage && calls.destroyImage && calls.imageStorage && calls.fences;
 }
 
 void WaitAndDestroy(EGLSyncKHR fence)
 {
     if (fence == EGL_NO_SYNC_KHR)
         return;
-    gPresenter.calls.waitSync(gWindow.display, fence, 0, EGL_FOREVER_KHR);
-    gPresenter.calls.destroySync(gWindow.display, fence);
+    gPresenter.calls.fences.wait(gWindow.display, fence, 0, EGL_FOREVER_KHR);
+    gPresenter.calls.fences.destroy(gWindow.display, fence);
 }
 
 // Where the driver draws in software on an X server of this machine, its swap sends the whole
@@ -779,7 +775,7 @@ void PresentingThread()
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[frame.buffer]);
                 CopyFrameIntoWindow(frame.width, frame.height, frame.windowWidth, frame.windowHeight);
             }
-            read = p.calls.createSync(gWindow.display, EGL_SYNC_FENCE_KHR, nullptr);
+            read = p.calls.fences.create(gWindow.display, EGL_SYNC_FENCE_KHR, nullptr);
             glFlush();
             if (!sharing)
                 swapped = eglSwapBuffers(gWindow.display, gWindow.surface);
@@ -885,7 +881,7 @@ void PresentThroughThread(const CAEAGLLayer& layer)
     if (p.storageSerial != layer.storageSerial() && !MakeImagesForLayer(layer))
         return;
     const auto start = std::chrono::steady_clock::now();
-    WindowFrame frame{ p.drawing, p.calls.createSync(gWindow.display, EGL_SYNC_FENCE_KHR, nullptr), layer.storageWidth(),
+    WindowFrame frame{ p.drawing, p.calls.fences.create(gWindow.display, EGL_SYNC_FENCE_KHR, nullptr), layer.storageWidth(),
         layer.storageHeight() };
     glFlush();
     WindowPixels(frame.windowWidth, frame.windowHeight);

@@ -1,5 +1,6 @@
 #include "External/iOS/EAGL.h"
 
+#include "External/iOS/EGLFences.h"
 #include "External/iOS/NSLog.h"
 
 #include <EGL/egl.h>
@@ -41,29 +42,10 @@ EGLDisplay Display()
 
 thread_local EAGLContext* t_CurrentContext = nullptr;
 
-// The driver's fences (EGL_KHR_fence_sync), looked up once; null where the driver has none.
-struct FenceCalls
+// The driver's fences, looked up once; null where the driver has none.
+const EGLFenceCalls& Fences()
 {
-    PFNEGLCREATESYNCKHRPROC create = nullptr;
-    PFNEGLCLIENTWAITSYNCKHRPROC wait = nullptr;
-    PFNEGLDESTROYSYNCKHRPROC destroy = nullptr;
-};
-
-const FenceCalls& Fences()
-{
-    static const FenceCalls calls = [] {
-        FenceCalls c;
-        const EGLDisplay display = Display();
-        const char* extensions = display == EGL_NO_DISPLAY ? nullptr : eglQueryString(display, EGL_EXTENSIONS);
-        if (extensions == nullptr || std::string(extensions).find("EGL_KHR_fence_sync") == std::string::npos)
-            return c;
-        c.create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
-        c.wait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
-        c.destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
-        if (!c.create || !c.wait || !c.destroy)
-            c = FenceCalls();
-        return c;
-    }();
+    static const EGLFenceCalls calls = LookUpEGLFences(Display());
     return calls;
 }
 bool gLeaveDriverContexts = false;
@@ -247,7 +229,7 @@ bool EAGLContext::presentRenderbuffer(GLenum target)
 // capture, a read-back, the wait at quit) pays for all of them at once.
 void EAGLContext::PaceHeadlessFrame()
 {
-    const FenceCalls& fences = Fences();
+    const EGLFenceCalls& fences = Fences();
     if (!fences.create)
     {
         glFlush();
@@ -281,7 +263,7 @@ void EAGLContext::setFenceObserverForTesting(FenceObserver observer) { gFenceObs
 
 void EAGLContext::ReleaseFrameFences()
 {
-    const FenceCalls& fences = Fences();
+    const EGLFenceCalls& fences = Fences();
     for (void* fence : m_FramesInFlight)
         if (fences.destroy)
             fences.destroy(Display(), static_cast<EGLSyncKHR>(fence));
