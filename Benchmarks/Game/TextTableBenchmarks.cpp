@@ -4,7 +4,8 @@
 //     1 000 keys, and the managed bytes each lookup allocates (counted in a child process);
 //   - a language switch with 500 registered localised texts: the sheet read and indexed, then
 //     applied to every text; the total and the two shares.
-// The loops are GameBenchmarks.dll (Benchmarks/Game/Managed) over the build's game assembly.
+// The loops are GameBenchmarks.dll (Benchmarks/Game/Managed) over the build's game assembly. Each
+// figure is the best of 20 rounds; of 2 in a brief run (as CTest runs it).
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +21,7 @@
 
 namespace
 {
-    constexpr int kRounds = 20;
+    const int kRounds = FullOrBrief(20, 2);
 
     MonoImage* gLoops = nullptr;
 

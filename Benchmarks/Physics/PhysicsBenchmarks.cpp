@@ -341,8 +341,8 @@ namespace
         }
     }
 
-    // The steps a case takes: a tenth of them in CTest's brief run.
-    int Steps(int full) { return BenchmarkBrief() ? std::max(1, full / 10) : full; }
+    // The steps a case takes: a twenty-fifth of them in CTest's brief run.
+    int Steps(int full) { return FullOrBrief(full, std::max(1, full / 25)); }
 
     // Both worlds built from the layout under one sleeping rule and stepped alternately: the fall
     // (the first steps), then at rest (after the pile has settled).

@@ -3,7 +3,8 @@
 // native function of the same signature imported the same way; the REST kit's decoder on a 1 MB
 // document against a plain character loop; its encoder on the decoded tree against hand appends;
 // the plain JSON reader of the remote content on the same document against the analytics client's
-// JSON library reading it into its value model.
+// JSON library reading it into its value model. A brief run (as CTest runs it) sets smaller sizes
+// first through Sizes.
 using System;
 using System.Collections.Generic;
 using System.Globalization;
@@ -14,7 +15,18 @@ namespace PluginBenchmarks
 {
     public static class Loops
     {
-        public const int Calls = 100000;
+        public static int Calls = 100000;
+        public static int DocumentLength = 1 << 20;
+        public static int RecordCount = 10000;
+
+        // The calls per call loop, the document's length in characters and the records encoded;
+        // before any loop runs.
+        public static void Sizes(int calls, int documentLength, int records)
+        {
+            Calls = calls;
+            DocumentLength = documentLength;
+            RecordCount = records;
+        }
 
         // The benchmark binds this table name to an empty function taking two texts.
         [DllImport("__Internal")]
@@ -27,9 +39,9 @@ namespace PluginBenchmarks
         {
             if (s_Document != null)
                 return s_Document;
-            StringBuilder text = new StringBuilder(1 << 20);
+            StringBuilder text = new StringBuilder(DocumentLength);
             text.Append('[');
-            for (int i = 0; text.Length < (1 << 20) - 200; ++i)
+            for (int i = 0; text.Length < DocumentLength - 200; ++i)
             {
                 if (i > 0)
                     text.Append(", ");
@@ -200,7 +212,6 @@ namespace PluginBenchmarks
             public string Alias { get { return name + "!"; } }
         }
 
-        public const int RecordCount = 10000;
         static List<Record> s_Records;
 
         static List<Record> Records()
