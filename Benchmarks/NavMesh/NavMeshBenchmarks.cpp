@@ -15,6 +15,7 @@
 #include <queue>
 #include <vector>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Runtime/NavMesh/NavCrowd.h"
 #include "Runtime/NavMesh/NavMath.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
@@ -153,7 +154,8 @@ void BM_SlicedAStarAgainstDijkstra(benchmark::State& state)
     NavMeshQuery query;
     query.Init(mesh.get(), 8192);
     NavQueryFilter filter;
-    // 1000 fixed pairs of polygon centres.
+    // 1000 fixed pairs of polygon centres (200 in a brief run, as CTest runs it).
+    const std::size_t pairCount = FullOrBrief<std::size_t>(1000, 200);
     struct Pair
     {
         NavPolyRef start, end;
@@ -162,7 +164,7 @@ void BM_SlicedAStarAgainstDijkstra(benchmark::State& state)
     std::vector<Pair> pairs;
     Lcg rng{ 777u };
     const NavPolyRef base = mesh->GetPolyRefBase(mesh->GetTile(0));
-    while (pairs.size() < 1000)
+    while (pairs.size() < pairCount)
     {
         const int a = cellToPoly[rng.Next() % (n * n)], b = cellToPoly[rng.Next() % (n * n)];
         if (a < 0 || b < 0 || a == b)
@@ -208,8 +210,9 @@ void BM_SlicedAStarAgainstDijkstra(benchmark::State& state)
         dijkstraSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
     state.counters["polygons"] = polyCount;
-    state.counters["astar_ms_per_1000"] = astarSeconds * 1e3 / state.iterations();
-    state.counters["dijkstra_ms_per_1000"] = dijkstraSeconds * 1e3 / state.iterations();
+    const double perThousand = 1000.0 / (double)pairCount;
+    state.counters["astar_ms_per_1000"] = astarSeconds * 1e3 * perThousand / state.iterations();
+    state.counters["dijkstra_ms_per_1000"] = dijkstraSeconds * 1e3 * perThousand / state.iterations();
     state.counters["time_ratio_dijkstra_over_astar"] = dijkstraSeconds / astarSeconds;
     state.counters["nodes_ratio_dijkstra_over_astar"] = (double)dijkstraNodes / (double)astarNodes;
 }
