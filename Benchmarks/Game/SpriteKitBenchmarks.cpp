@@ -44,7 +44,7 @@ namespace
     constexpr int kSurface = 512;
     constexpr int kRebuiltQuads = 1000;
     constexpr int kDrawnSprites = 500;
-    constexpr int kRounds = 20;
+    const int kRounds = FullOrBrief(20, 3);
 
     struct Device : HeadlessES20Device
     {
