@@ -18,7 +18,8 @@
 // last sample are printed above the table.
 //
 // By hand each measures three minutes after half a minute of settling; a brief run (as CTest runs
-// it) a second after a second, sampled every half second: enough for its checks, not for a slope.
+// it) a second after half a second, sampled every half second: enough for its checks, not for a
+// slope.
 
 #define ORVEL_SOAK_ENGINE_FIGURES 1
 
@@ -42,7 +43,7 @@ namespace
 
     void BM_IdleMenuResidentGrowth(benchmark::State& state)
     {
-        const double settle = FullOrBrief(30.0, 1.0);
+        const double settle = FullOrBrief(30.0, 0.5);
         const double measured = FullOrBrief(180.0, 1.0);
         const double interval = FullOrBrief(5.0, 0.5);
         TemporaryFolder menuHome, defaultHome;
@@ -87,7 +88,7 @@ namespace
     void BM_IdleMenuEngineGrowth(benchmark::State& state)
     {
         const bool realClock = state.range(0) != 0;
-        const double settle = FullOrBrief(30.0, 1.0);
+        const double settle = FullOrBrief(30.0, 0.5);
         const double measured = FullOrBrief(180.0, 1.0);
         const double interval = FullOrBrief(5.0, 0.5);
         TemporaryFolder home;
