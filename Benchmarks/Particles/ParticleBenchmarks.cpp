@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Runtime/Particles/ParticleTestScene.h"
@@ -112,7 +113,7 @@ namespace
         state.counters["plain_ms_per_frame"] = plainSeconds * 1e3 / frames;
         state.counters["ratio"] = systemSeconds / plainSeconds;
     }
-    BENCHMARK(TenThousandParticles)->Iterations(3)->Unit(benchmark::kMillisecond);
+    BENCHMARK(TenThousandParticles)->Iterations(FullOrBrief(3, 1))->Unit(benchmark::kMillisecond);
 
     double RunSystems(JobScheduler& scheduler, int frames)
     {
@@ -185,7 +186,7 @@ namespace
         state.counters["stepped_ms"] = steppedSeconds * 1e3 / rounds;
         state.counters["ratio"] = closedSeconds / steppedSeconds;
     }
-    BENCHMARK(CatchUp)->Iterations(3)->Unit(benchmark::kMillisecond);
+    BENCHMARK(CatchUp)->Iterations(FullOrBrief(3, 1))->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();
