@@ -9,8 +9,8 @@
 //   - one accepted keystroke on a 200-character multi-line text field: filter, label rebuild and
 //     caret (us, the cost of setting the old text back taken off).
 // The scenes are GameBenchmarks.dll's ListScenes (Benchmarks/Game/Managed) over the build's game
-// assembly, every library linked whole. A brief run (as CTest runs it) takes 20 rounds and counts
-// 10 scroll steps.
+// assembly, every library linked whole. A brief run (as CTest runs it) takes a 200-entry list for the
+// long one, 20 rounds, and counts 10 scroll steps.
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,7 @@
 
 namespace
 {
-    constexpr int kLong = 1000;
+    const int kLong = FullOrBrief(1000, 200);
     constexpr int kShort = 30;
     constexpr int kRelayout = 200;
     const int kRounds = FullOrBrief(200, 20);
