@@ -9,6 +9,7 @@
 //   count and the machine's load average while it ran.
 // CatchUp: a 5 s catch-up of a system with velocity and force curves in closed form against the
 //   same span stepped: ms of each and their ratio.
+// A brief run (as CTest runs it) runs each case once, the 64 systems for 5 frames.
 
 #include <algorithm>
 #include <chrono>
@@ -140,8 +141,8 @@ namespace
         double load[1] = {0.0};
         for (auto _ : state)
         {
-            inlineMs = RunSystems(none, 30);
-            threadedMs = RunSystems(threaded, 30);
+            inlineMs = RunSystems(none, FullOrBrief(30, 5));
+            threadedMs = RunSystems(threaded, FullOrBrief(30, 5));
             getloadavg(load, 1);
         }
         state.counters["inline_ms_per_frame"] = inlineMs;
