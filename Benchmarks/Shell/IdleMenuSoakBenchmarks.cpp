@@ -18,8 +18,8 @@
 // last sample are printed above the table.
 //
 // By hand each measures three minutes after half a minute of settling; a brief run (as CTest runs
-// it) a second after half a second, sampled every half second: enough for its checks, not for a
-// slope.
+// it) half a second after half a second, sampled every quarter second: enough for its checks, not
+// for a slope.
 
 #define ORVEL_SOAK_ENGINE_FIGURES 1
 
@@ -44,8 +44,8 @@ namespace
     void BM_IdleMenuResidentGrowth(benchmark::State& state)
     {
         const double settle = FullOrBrief(30.0, 0.5);
-        const double measured = FullOrBrief(180.0, 1.0);
-        const double interval = FullOrBrief(5.0, 0.5);
+        const double measured = FullOrBrief(180.0, 0.5);
+        const double interval = FullOrBrief(5.0, 0.25);
         TemporaryFolder menuHome, defaultHome;
         for (auto _ : state)
         {
@@ -89,8 +89,8 @@ namespace
     {
         const bool realClock = state.range(0) != 0;
         const double settle = FullOrBrief(30.0, 0.5);
-        const double measured = FullOrBrief(180.0, 1.0);
-        const double interval = FullOrBrief(5.0, 0.5);
+        const double measured = FullOrBrief(180.0, 0.5);
+        const double interval = FullOrBrief(5.0, 0.25);
         TemporaryFolder home;
         for (auto _ : state)
         {
