@@ -15,17 +15,17 @@ namespace PluginBenchmarks
 {
     public static class Loops
     {
-        public static int Calls = 100000;
-        public static int DocumentLength = 1 << 20;
-        public static int RecordCount = 10000;
+        static int s_Calls = 100000;
+        static int s_DocumentLength = 1 << 20;
+        static int s_RecordCount = 10000;
 
         // The calls per call loop, the document's length in characters and the records encoded;
         // before any loop runs.
         public static void Sizes(int calls, int documentLength, int records)
         {
-            Calls = calls;
-            DocumentLength = documentLength;
-            RecordCount = records;
+            s_Calls = calls;
+            s_DocumentLength = documentLength;
+            s_RecordCount = records;
         }
 
         // The benchmark binds this table name to an empty function taking two texts.
@@ -39,9 +39,9 @@ namespace PluginBenchmarks
         {
             if (s_Document != null)
                 return s_Document;
-            StringBuilder text = new StringBuilder(DocumentLength);
+            StringBuilder text = new StringBuilder(s_DocumentLength);
             text.Append('[');
-            for (int i = 0; text.Length < DocumentLength - 200; ++i)
+            for (int i = 0; text.Length < s_DocumentLength - 200; ++i)
             {
                 if (i > 0)
                     text.Append(", ");
@@ -94,16 +94,16 @@ namespace PluginBenchmarks
 
         public static int BindingCalls()
         {
-            for (int i = 0; i < Calls; ++i)
+            for (int i = 0; i < s_Calls; ++i)
                 ChartBoostBinding.init("app-id", "signature");
-            return Calls;
+            return s_Calls;
         }
 
         public static int EmptyCalls()
         {
-            for (int i = 0; i < Calls; ++i)
+            for (int i = 0; i < s_Calls; ++i)
                 _twitterInit("app-id", "signature");
-            return Calls;
+            return s_Calls;
         }
 
         public static int Decode()
@@ -218,9 +218,9 @@ namespace PluginBenchmarks
         {
             if (s_Records != null)
                 return s_Records;
-            s_Records = new List<Record>(RecordCount);
+            s_Records = new List<Record>(s_RecordCount);
             DateTime start = new DateTime(2024, 1, 1, 0, 0, 0, DateTimeKind.Utc);
-            for (int i = 0; i < RecordCount; ++i)
+            for (int i = 0; i < s_RecordCount; ++i)
                 s_Records.Add(new Record { id = i, name = "bagger " + i, score = i * 0.25, friend = i % 2 == 0,
                     seen = start.AddSeconds(i), ranks = new List<int> { 1, 2, 3 } });
             return s_Records;
