@@ -150,10 +150,12 @@ function(orvel_benchmark source)
     target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS})
     target_include_directories(${name} PRIVATE ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
-    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
+    # A minimum time of 0: a case that does not fix its own iterations runs one iteration, rather
+    # than the growing runs the library would try to fill a minimum time with.
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0)
     # A benchmark whose set-up fails reports the error and still exits 0: the error line fails it.
-    # ORVEL_BENCHMARK_BRIEF: the programs with long cases of their own take fewer steps and smaller
-    # sizes (BenchmarkBrief in Benchmarks/Common/BenchmarkSupport.h).
+    # ORVEL_BENCHMARK_BRIEF: the programs with long cases of their own take fewer steps, rounds,
+    # seconds and smaller sizes (BenchmarkBrief and FullOrBrief in Benchmarks/Common/BenchmarkSupport.h).
     set_tests_properties(${name} PROPERTIES LABELS benchmark TIMEOUT 300 FAIL_REGULAR_EXPRESSION "ERROR OCCURRED"
         ENVIRONMENT ORVEL_BENCHMARK_BRIEF=1)
 endfunction()

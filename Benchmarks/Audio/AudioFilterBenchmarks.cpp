@@ -105,7 +105,7 @@ void BM_ScriptFilterPerBlock(benchmark::State& state)
     DestroySingleObject(manager);
     DestroySingleObject(clip);
 }
-BENCHMARK(BM_ScriptFilterPerBlock)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScriptFilterPerBlock)->Unit(benchmark::kMillisecond)->Iterations(FullOrBrief(5, 1));
 }  // namespace
 
 BENCHMARK_MAIN();

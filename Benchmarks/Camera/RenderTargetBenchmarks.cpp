@@ -1,7 +1,8 @@
 // Render targets on a 512 x 512 headless ES 2.0 context, each figure a ratio against a baseline run
 // in the same process:
-// - the temporary pool: 1 000 acquisitions and releases of a 256 x 256 target made active once
-//   per use, against creating, activating and destroying a RenderTexture each time;
+// - the temporary pool: 1 000 acquisitions and releases (200 in a brief run, as CTest runs it) of
+//   a 256 x 256 target made active once per use, against creating, activating and destroying a
+//   RenderTexture each time;
 // - a frame of 1 000 cubes with one full-screen invert filter against the same frame without it;
 // - RecreateResources after a lost context on a scene of 1 000 meshes and 100 textures, against
 //   drawing one frame of that scene.
@@ -155,7 +156,7 @@ void BM_TemporaryPoolAgainstCreateAndDestroy(benchmark::State& state)
         return;
     }
     TempRenderTexturePool& pool = *GetTempRenderTexturePool();
-    const int kUses = 1000;
+    const int kUses = FullOrBrief(1000, 200);
     double poolNs = 0, createNs = 0;
     for (auto _ : state)
     {

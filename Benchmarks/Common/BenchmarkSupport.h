@@ -22,6 +22,13 @@ inline bool BenchmarkBrief()
     return brief != nullptr && *brief != '\0' && std::strcmp(brief, "0") != 0;
 }
 
+// A long case's steps, sizes, rounds or seconds: `full` run by hand, `brief` in CTest's brief run.
+template<class T>
+T FullOrBrief(T full, T brief)
+{
+    return BenchmarkBrief() ? brief : full;
+}
+
 // <build> for a program at <build>/Benchmarks/<program>.
 inline std::string BenchmarkBuildFolder()
 {

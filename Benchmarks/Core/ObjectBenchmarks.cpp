@@ -6,9 +6,11 @@
 //                           class registry and destroyed through the destroy functions: objects
 //                           per second, the memory in use at the peak of each run, and the growth
 //                           of that peak from the first run to the last (0 when nothing leaks).
+//                           A brief run (as CTest runs it) makes 20 000 in two runs.
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Benchmarks/Core/ObjectModelSetup.h"
 
 #include <algorithm>
@@ -90,7 +92,7 @@ namespace
     void BM_ProduceDestroy(benchmark::State& state)
     {
         InitializeObjectModelOnce();
-        const int gameObjectCount = 100000;
+        const int gameObjectCount = FullOrBrief(100000, 20000);
         std::vector<GameObject*> gameObjects(gameObjectCount);
         std::vector<Component*> components(gameObjectCount);
 
@@ -138,7 +140,7 @@ namespace
             (long long)lastPeak - (long long)firstPeak);
     }
     // At least two runs, so the second run's peak is compared with the first.
-    BENCHMARK(BM_ProduceDestroy)->Iterations(3)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_ProduceDestroy)->Iterations(FullOrBrief(3, 2))->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();

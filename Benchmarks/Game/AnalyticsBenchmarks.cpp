@@ -4,7 +4,8 @@
 //     (target at most 1.5; a queue that shifts its list at every send turns the flush quadratic),
 //     best of 9 rounds on a shared machine, with the collections each side ran;
 //   - one report: ns, and its managed bytes against one copy of the same map.
-// The loops are GameBenchmarks.dll (Benchmarks/Game/Managed) over the build's game assembly.
+// The loops are GameBenchmarks.dll (Benchmarks/Game/Managed) over the build's game assembly. A brief
+// run (as CTest runs it) flushes 2 000 events in 2 rounds and times 500 reports.
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +20,8 @@
 
 namespace
 {
-    constexpr int kEvents = 10000;
-    constexpr int kReports = 2000;
+    const int kEvents = FullOrBrief(10000, 2000);
+    const int kReports = FullOrBrief(2000, 500);
 
     MonoImage* gLoops = nullptr;
     double gClock = 10.0;
@@ -61,7 +62,7 @@ namespace
         for (auto _ : state)
         {
             int count = kEvents;
-            int rounds = 9;
+            int rounds = FullOrBrief(9, 2);
             void* arguments[2] = { &count, &rounds };
             MonoObject* result = nullptr;
             if (!Start() || !ManagedBenchmark::Invoke(Method("FlushAgainstDirect", 2), arguments, &result) || result == nullptr)
@@ -91,7 +92,7 @@ namespace
         for (auto _ : state)
         {
             int count = kReports;
-            int rounds = 10;
+            int rounds = FullOrBrief(10, 2);
             void* arguments[2] = { &count, &rounds };
             MonoObject* result = nullptr;
             if (!Start() || !ManagedBenchmark::Invoke(Method("NanosecondsPerReport", 2), arguments, &result) || result == nullptr)

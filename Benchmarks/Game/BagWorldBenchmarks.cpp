@@ -26,8 +26,8 @@ namespace
     constexpr int kFullBag = 40;
     constexpr int kHalfBag = 48;
     constexpr int kNearestCalls = 2000;
-    constexpr int kRounds = 30;
-    constexpr int kCountedFrames = 60;
+    const int kRounds = FullOrBrief(30, 3);
+    const int kCountedFrames = FullOrBrief(60, 10);
 
     MonoMethod* Scene(const char* name, int parameters) { return GameBenchmark::SceneMethod("BagWorldScenes", name, parameters); }
 

@@ -21,7 +21,7 @@ namespace
     using GameBenchmark::Start;
 
     constexpr int kFullBag = 40;
-    constexpr int kRounds = 30;
+    const int kRounds = FullOrBrief(30, 3);
     constexpr int kEvaluations = 200;
 
     bool Call(const char* name, void** arguments = nullptr, int parameters = 0, MonoObject** result = nullptr)

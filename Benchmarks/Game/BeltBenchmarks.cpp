@@ -27,8 +27,8 @@ namespace
 
     constexpr int kCritters = 20;
     constexpr int kFaceCalls = 2000;
-    constexpr int kRounds = 30;
-    constexpr int kCountedFrames = 60;
+    const int kRounds = FullOrBrief(30, 3);
+    const int kCountedFrames = FullOrBrief(60, 10);
 
     bool Belt(const char* name) { return GameBenchmark::CallScene("BeltScenes", name); }
 

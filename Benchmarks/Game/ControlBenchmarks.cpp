@@ -28,8 +28,8 @@ namespace
 {
     constexpr int kButtons = 200;
     constexpr int kFingers = 5;
-    constexpr int kRounds = 30;
-    constexpr int kCountedFrames = 60;
+    const int kRounds = FullOrBrief(30, 3);
+    const int kCountedFrames = FullOrBrief(60, 10);
     constexpr int kTaps = 20000;
 
     // Five fingers on the glass: down in the first frame, held still after it.

@@ -1,6 +1,7 @@
 // The social network's reading of a friends answer, in one run: a graph answer of 5 000 friends
 // decoded by the REST kit's codec and read friend by friend through FacebookControl.ParseFriend,
-// against decoding the same text alone: the ratio. The loops are GameBenchmarks.dll
+// against decoding the same text alone: the ratio (best of 15 rounds; a brief run, as CTest runs
+// it, 1 000 friends in 2 rounds). The loops are GameBenchmarks.dll
 // (Benchmarks/Game/Managed) over the build's game assembly and plug-in bindings.
 
 #include <benchmark/benchmark.h>
@@ -14,8 +15,8 @@
 
 namespace
 {
-    constexpr int kFriends = 5000;
-    constexpr int kRounds = 15;
+    const int kFriends = FullOrBrief(5000, 1000);
+    const int kRounds = FullOrBrief(15, 2);
 
     MonoImage* gLoops = nullptr;
     double gClock = 10.0;

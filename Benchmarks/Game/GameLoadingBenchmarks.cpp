@@ -26,13 +26,14 @@
 // main-thread integration, and waking the level's objects; against a whole-file load of the level's
 // two files (the ratio). The level is the one the tile loads, named from the bundle's scene list.
 //
-// LevelFrameByPhase: the level's intro is played away and the frames of 120 refreshes of play are
-// timed, in milliseconds by loop phase: scripts, physics, animation and skinning, particles (the
-// main thread's two particle steps, with the wait for their jobs), rendering (up to the loop's
-// present), the present (from the start of the shell's present of the frame to the end of the
-// turn: the display's present and the loop's last steps; the shell's present alone beside it) and
-// the rest of the frame (time, input, audio and messages, which the loop does not time apart);
-// against the frames of the settled main menu before the first tap (the ratio of whole frames).
+// LevelFrameByPhase: the level's intro is played away and the frames of 120 refreshes of play (30
+// in a brief run, as CTest runs it) are timed, in milliseconds by loop phase: scripts, physics,
+// animation and skinning, particles (the main thread's two particle steps, with the wait for their
+// jobs), rendering (up to the loop's present), the present (from the start of the shell's present
+// of the frame to the end of the turn: the display's present and the loop's last steps; the
+// shell's present alone beside it) and the rest of the frame (time, input, audio and messages,
+// which the loop does not time apart); against the frames of the settled main menu before the
+// first tap (the ratio of whole frames).
 // Headless on Mesa's software renderer. Beside the phases: the main thread's own processor time
 // per frame and the rest of the frame, in which it waited (for the renderer's threads to finish
 // the frame before, or for the processor), the processor time of the process's other threads per
@@ -43,6 +44,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Benchmarks/Common/GameTaps.h"
 #include "Benchmarks/Common/HeadlessShell.h"
 #include "Classes/EngineInterface.h"
@@ -100,7 +102,7 @@ namespace
     const double kMenuFramesFrom = 1.5;   // the idle main menu, settled, before the first tap
     const double kMenuFramesTo = 2.9;
     const double kPlayFramesFrom = 12.0;  // the level in play after the intro's play
-    const int kPlayTurns = 120;           // display refreshes; the game presents at its own rate
+    const int kPlayTurns = FullOrBrief(120, 30);   // display refreshes; the game presents at its own rate
     const double kGiveUpTime = 25.0;
 
     std::string gBundle;

@@ -20,7 +20,7 @@
 
 namespace
 {
-    constexpr int kRounds = 40;
+    const int kRounds = FullOrBrief(40, 3);
     constexpr int kPairs = 2000;
 
     MonoImage* gLoops = nullptr;

@@ -18,8 +18,8 @@ namespace
     using GameBenchmark::Frames;
     using GameBenchmark::Start;
 
-    constexpr int kRounds = 30;
-    constexpr int kCountedFrames = 120;
+    const int kRounds = FullOrBrief(30, 3);
+    const int kCountedFrames = FullOrBrief(120, 10);
 
     bool Call(const char* name, void** arguments = nullptr, int parameters = 0)
     {

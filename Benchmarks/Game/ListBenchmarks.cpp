@@ -9,7 +9,8 @@
 //   - one accepted keystroke on a 200-character multi-line text field: filter, label rebuild and
 //     caret (us, the cost of setting the old text back taken off).
 // The scenes are GameBenchmarks.dll's ListScenes (Benchmarks/Game/Managed) over the build's game
-// assembly, every library linked whole.
+// assembly, every library linked whole. A brief run (as CTest runs it) takes a 200-entry list for the
+// long one, 20 rounds, and counts 10 scroll steps.
 
 #include <benchmark/benchmark.h>
 
@@ -21,11 +22,11 @@
 
 namespace
 {
-    constexpr int kLong = 1000;
+    const int kLong = FullOrBrief(1000, 200);
     constexpr int kShort = 30;
     constexpr int kRelayout = 200;
-    constexpr int kRounds = 200;
-    constexpr int kCountedSteps = 100;
+    const int kRounds = FullOrBrief(200, 20);
+    const int kCountedSteps = FullOrBrief(100, 10);
 
     bool Build(int entries)
     {

@@ -22,9 +22,9 @@
 namespace
 {
     constexpr int kControls = 50;
-    constexpr int kStartRounds = 200;
-    constexpr int kFrameRounds = 30;
-    constexpr int kCountedCycles = 100;
+    const int kStartRounds = FullOrBrief(200, 20);
+    const int kFrameRounds = FullOrBrief(30, 3);
+    const int kCountedCycles = FullOrBrief(100, 10);
 
     bool Build()
     {

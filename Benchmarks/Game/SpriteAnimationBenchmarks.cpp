@@ -24,7 +24,7 @@ namespace
     using ManagedBenchmark::Invoke;
 
     constexpr int kSprites = 500;
-    constexpr int kRounds = 40;
+    const int kRounds = FullOrBrief(40, 3);
     // A little over 1/15 s, so that rounding in the seconds the updater measures never leaves a
     // step just short of a frame.
     constexpr double kFrameSeconds = 0.07;
@@ -81,7 +81,7 @@ namespace
     // before the runtime comes up.
     void BM_StateSpritesAllocations(benchmark::State& state)
     {
-        constexpr int kCountedFrames = 30;
+        static const int kCountedFrames = FullOrBrief(30, 10);
         double perFrame = -1.0;
         for (auto _ : state)
         {

@@ -8,7 +8,7 @@
 //   - a frame in which the 500 batched sprites only move their transforms: frame time, the bytes
 //     the batcher sends to its mesh, and the skinned vertex bytes the device uploads.
 // The scenes are GameBenchmarks.dll (Benchmarks/Game/Managed) over the build's engine API and
-// game assembly.
+// game assembly. A brief run (as CTest runs it) rebuilds 200 quads and draws 100 sprites.
 
 #include <benchmark/benchmark.h>
 
@@ -42,9 +42,9 @@ namespace
     using ManagedBenchmark::Invoke;
 
     constexpr int kSurface = 512;
-    constexpr int kRebuiltQuads = 1000;
-    constexpr int kDrawnSprites = 500;
-    constexpr int kRounds = 20;
+    const int kRebuiltQuads = FullOrBrief(1000, 200);
+    const int kDrawnSprites = FullOrBrief(500, 100);
+    const int kRounds = FullOrBrief(20, 3);
 
     struct Device : HeadlessES20Device
     {

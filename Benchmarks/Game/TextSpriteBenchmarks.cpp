@@ -21,7 +21,7 @@
 
 namespace
 {
-    constexpr int kRounds = 30;
+    const int kRounds = FullOrBrief(30, 3);
 
     MonoImage* gLoops = nullptr;
 

@@ -2,9 +2,10 @@
 //   - GetText of 1 000 keys in a 2 000-entry sheet (the table's walk of the sheet's list, ignoring
 //     case) against looking the same keys up in the sheet's exact-key index: microseconds for the
 //     1 000 keys, and the managed bytes each lookup allocates (counted in a child process);
-//   - a language switch with 500 registered localised texts: the sheet read and indexed, then
-//     applied to every text; the total and the two shares.
-// The loops are GameBenchmarks.dll (Benchmarks/Game/Managed) over the build's game assembly.
+//   - a language switch with 500 registered localised texts (100 in a brief run): the sheet read
+//     and indexed, then applied to every text; the total and the two shares.
+// The loops are GameBenchmarks.dll (Benchmarks/Game/Managed) over the build's game assembly. Each
+// figure is the best of 20 rounds; of 2 in a brief run (as CTest runs it).
 
 #include <benchmark/benchmark.h>
 
@@ -20,18 +21,19 @@
 
 namespace
 {
-    constexpr int kRounds = 20;
+    const int kRounds = FullOrBrief(20, 2);
 
     MonoImage* gLoops = nullptr;
 
+    const ManagedBenchmark::SceneClass gTableLoops{ &gLoops, "GameBenchmarks", "TextTableLoops" };
+
     bool Start()
     {
-        if (gLoops == nullptr)
-            gLoops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
-        return gLoops != nullptr;
+        if (gLoops != nullptr)
+            return true;
+        gLoops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
+        return gLoops != nullptr && gTableLoops.CallWithInt("Sizes", FullOrBrief(500, 100));
     }
-
-    const ManagedBenchmark::SceneClass gTableLoops{ &gLoops, "GameBenchmarks", "TextTableLoops" };
 
     bool Call(const char* name) { return gTableLoops.Call(name); }
 

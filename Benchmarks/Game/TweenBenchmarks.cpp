@@ -23,8 +23,8 @@ namespace
 {
     constexpr int kTweens = 1000;
     constexpr int kCycles = 1000;
-    constexpr int kRounds = 30;
-    constexpr int kCountedFrames = 60;
+    const int kRounds = FullOrBrief(30, 3);
+    const int kCountedFrames = FullOrBrief(60, 10);
 
     double gClock = 10.0;
     double ReadClock() { return gClock; }

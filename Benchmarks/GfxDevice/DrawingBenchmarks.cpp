@@ -9,6 +9,7 @@
 //     draw.
 // Each case reports the time per draw of both roads, their ratio and GL calls per draw.
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Benchmarks/Common/HeadlessES20Device.h"
 #include "Runtime/GfxDevice/GLDispatch.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
@@ -38,6 +39,14 @@ struct QuadVertex
     std::uint8_t color[4];
 };
 constexpr std::uint32_t kQuadMask = kVertexChannelMaskVertex | kVertexChannelMaskColor;
+
+// The two roads' cases run for at least half a second by hand; a brief run (as CTest runs it) leaves
+// their iterations to its own minimum time.
+void HalfSecondByHand(benchmark::internal::Benchmark* bench)
+{
+    if (!BenchmarkBrief())
+        bench->MinTime(0.5);
+}
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {
@@ -171,7 +180,7 @@ void BM_DynamicQuadsAgainstRawGL(benchmark::State& state)
     RunRoads(state, device, engineRoad, rawRoad, 4);
     glDeleteBuffers(2, buffers);
 }
-BENCHMARK(BM_DynamicQuadsAgainstRawGL)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_DynamicQuadsAgainstRawGL)->Unit(benchmark::kMillisecond)->Apply(HalfSecondByHand);
 
 // A band of 1000 triangles: 1002 vertices in two rows, 3000 indices.
 struct StaticMesh
@@ -264,7 +273,7 @@ void BM_StaticMeshAgainstRawVertexArray(benchmark::State& state)
     glDeleteBuffers(2, buffers);
     device.DeleteVBO(vbo);
 }
-BENCHMARK(BM_StaticMeshAgainstRawVertexArray)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_StaticMeshAgainstRawVertexArray)->Unit(benchmark::kMillisecond)->Apply(HalfSecondByHand);
 
 // The per-draw preparation on a cache hit: the fixed-function key filled from the device state,
 // the program looked up, its uniforms sent through their value caches.

@@ -1,7 +1,8 @@
 // Navigation figures, each against its baseline in the same run:
 //  - sliced A* to completion against a plain Dijkstra (binary heap) over the same polygon graph,
 //    with the same node positions and costs, for 1000 fixed start/end pairs on a 4290-polygon
-//    mesh with holes: time ratio and ratio of nodes expanded;
+//    mesh with holes (200 pairs on a quarter of the mesh in a brief run, as CTest runs it): time
+//    ratio and ratio of nodes expanded;
 //  - nearest polygon on a 2025-polygon tile with its tree against without it;
 //  - the crowd step for 64 and 256 agents on a 40 x 40 grid, in microseconds per agent per frame,
 //    with obstacle avoidance against avoidance type 0.
@@ -15,6 +16,7 @@
 #include <queue>
 #include <vector>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Runtime/NavMesh/NavCrowd.h"
 #include "Runtime/NavMesh/NavMath.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
@@ -145,7 +147,8 @@ int Dijkstra(const NavMeshData& mesh, const NavMeshQuery& query, const NavQueryF
 
 void BM_SlicedAStarAgainstDijkstra(benchmark::State& state)
 {
-    const int n = 70;
+    // A 70 x 70 grid of cells, holes at random (35 x 35 in a brief run).
+    const int n = FullOrBrief(70, 35);
     std::vector<int> cellToPoly;
     MeshBuilder builder(HoledGrid(n, cellToPoly));
     std::unique_ptr<NavMeshData> mesh = builder.Build();
@@ -153,7 +156,8 @@ void BM_SlicedAStarAgainstDijkstra(benchmark::State& state)
     NavMeshQuery query;
     query.Init(mesh.get(), 8192);
     NavQueryFilter filter;
-    // 1000 fixed pairs of polygon centres.
+    // 1000 fixed pairs of polygon centres (200 in a brief run).
+    const std::size_t pairCount = FullOrBrief<std::size_t>(1000, 200);
     struct Pair
     {
         NavPolyRef start, end;
@@ -162,7 +166,7 @@ void BM_SlicedAStarAgainstDijkstra(benchmark::State& state)
     std::vector<Pair> pairs;
     Lcg rng{ 777u };
     const NavPolyRef base = mesh->GetPolyRefBase(mesh->GetTile(0));
-    while (pairs.size() < 1000)
+    while (pairs.size() < pairCount)
     {
         const int a = cellToPoly[rng.Next() % (n * n)], b = cellToPoly[rng.Next() % (n * n)];
         if (a < 0 || b < 0 || a == b)
@@ -208,8 +212,9 @@ void BM_SlicedAStarAgainstDijkstra(benchmark::State& state)
         dijkstraSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
     state.counters["polygons"] = polyCount;
-    state.counters["astar_ms_per_1000"] = astarSeconds * 1e3 / state.iterations();
-    state.counters["dijkstra_ms_per_1000"] = dijkstraSeconds * 1e3 / state.iterations();
+    const double perThousand = 1000.0 / (double)pairCount;
+    state.counters["astar_ms_per_1000"] = astarSeconds * 1e3 * perThousand / state.iterations();
+    state.counters["dijkstra_ms_per_1000"] = dijkstraSeconds * 1e3 * perThousand / state.iterations();
     state.counters["time_ratio_dijkstra_over_astar"] = dijkstraSeconds / astarSeconds;
     state.counters["nodes_ratio_dijkstra_over_astar"] = (double)dijkstraNodes / (double)astarNodes;
 }

@@ -9,6 +9,7 @@
 //   count and the machine's load average while it ran.
 // CatchUp: a 5 s catch-up of a system with velocity and force curves in closed form against the
 //   same span stepped: ms of each and their ratio.
+// A brief run (as CTest runs it) runs each case once, the 64 systems for 5 frames.
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Runtime/Particles/ParticleTestScene.h"
@@ -112,7 +114,7 @@ namespace
         state.counters["plain_ms_per_frame"] = plainSeconds * 1e3 / frames;
         state.counters["ratio"] = systemSeconds / plainSeconds;
     }
-    BENCHMARK(TenThousandParticles)->Iterations(3)->Unit(benchmark::kMillisecond);
+    BENCHMARK(TenThousandParticles)->Iterations(FullOrBrief(3, 1))->Unit(benchmark::kMillisecond);
 
     double RunSystems(JobScheduler& scheduler, int frames)
     {
@@ -139,8 +141,8 @@ namespace
         double load[1] = {0.0};
         for (auto _ : state)
         {
-            inlineMs = RunSystems(none, 30);
-            threadedMs = RunSystems(threaded, 30);
+            inlineMs = RunSystems(none, FullOrBrief(30, 5));
+            threadedMs = RunSystems(threaded, FullOrBrief(30, 5));
             getloadavg(load, 1);
         }
         state.counters["inline_ms_per_frame"] = inlineMs;
@@ -185,7 +187,7 @@ namespace
         state.counters["stepped_ms"] = steppedSeconds * 1e3 / rounds;
         state.counters["ratio"] = closedSeconds / steppedSeconds;
     }
-    BENCHMARK(CatchUp)->Iterations(3)->Unit(benchmark::kMillisecond);
+    BENCHMARK(CatchUp)->Iterations(FullOrBrief(3, 1))->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();

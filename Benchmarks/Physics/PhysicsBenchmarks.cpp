@@ -23,6 +23,8 @@
 // ReportingBin: the bin's 300 steps with every body and wall reporting enter, stay and exit to a
 //   recording component (simulate, write-back and dispatch), against the same steps with
 //   reporting off: ms per step of each, their ratio, and the messages delivered per step.
+// A brief run (as CTest runs it) takes a twenty-fifth of the steps, a tenth of the pile's bodies
+// and a 5 x 5 x 5 lattice.
 
 #include <algorithm>
 #include <chrono>
@@ -97,9 +99,10 @@ namespace
     {
         BinLayout layout;
         layout.walls = {{btVector3(0, -0.5f, 0), btVector3(50, 0.5f, 50)}};
-        for (int x = 0; x < 10; ++x)
-            for (int y = 0; y < 10; ++y)
-                for (int z = 0; z < 10; ++z)
+        const int side = FullOrBrief(10, 5);
+        for (int x = 0; x < side; ++x)
+            for (int y = 0; y < side; ++y)
+                for (int z = 0; z < side; ++z)
                     layout.bodies.push_back({btVector3(x * 1.1f, 0.5f + y * 1.1f, z * 1.1f), false});
         return layout;
     }
@@ -341,8 +344,8 @@ namespace
         }
     }
 
-    // The steps a case takes: a tenth of them in CTest's brief run.
-    int Steps(int full) { return BenchmarkBrief() ? std::max(1, full / 10) : full; }
+    // The steps a case takes: a twenty-fifth of them in CTest's brief run.
+    int Steps(int full) { return FullOrBrief(full, std::max(1, full / 25)); }
 
     // Both worlds built from the layout under one sleeping rule and stepped alternately: the fall
     // (the first steps), then at rest (after the pile has settled).

@@ -2,7 +2,8 @@
 // registered for the Update pass: microseconds per frame, and the per-behaviour cost of the
 // manager's pass against a plain loop of virtual calls over the same behaviours (limit 3x), the
 // two alternated round by round in the same run; for the larger sizes, the pass's per-behaviour
-// cost against that of 1 000 (target 2x).
+// cost against that of 1 000 (target 2x). A brief run (as CTest runs it) takes 20 000 for the
+// largest size and fewer frames and rounds.
 
 #include <cstdio>
 #include <map>
@@ -89,7 +90,7 @@ namespace
         // Same run, same objects, alternated round by round: the manager's pass against a plain
         // loop of virtual calls, and the frame.
         std::vector<Behaviour*>& behaviours = scene.behaviours;
-        const int rounds = 31;
+        const int rounds = FullOrBrief(31, 5);
         const auto virtualLoop = [&behaviours] {
             for (Behaviour* behaviour : behaviours)
                 behaviour->Update();
@@ -114,8 +115,8 @@ namespace
             std::printf("  pass per behaviour against 1 000 behaviours: %.2fx (target 2x)\n", passNs / smallest->second);
         }
     }
-    BENCHMARK(BM_PlayerLoopFrame)->ArgName("behaviours")->Arg(1000)->Arg(10000)->Arg(100000)
-        ->Unit(benchmark::kMicrosecond)->Iterations(20);
+    BENCHMARK(BM_PlayerLoopFrame)->ArgName("behaviours")->Arg(1000)->Arg(10000)->Arg(FullOrBrief(100000, 20000))
+        ->Unit(benchmark::kMicrosecond)->Iterations(FullOrBrief(20, 2));
 }
 
 BENCHMARK_MAIN();

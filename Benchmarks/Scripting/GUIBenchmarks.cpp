@@ -329,8 +329,9 @@ namespace
     void BM_KeyEventAndDrawCursor(benchmark::State& state) { RunEdits(state, &gKeyAndDraw); }
     void BM_DrawWithTextSelection(benchmark::State& state) { RunEdits(state, &gDrawOnly); }
 
-    // Managed bytes of one pass after the first, over 50 counted passes.
-    constexpr int kCountedPasses = 50;
+    // Managed bytes of one pass after the first, over 50 counted passes (5 in a brief run, as CTest
+    // runs it).
+    const int kCountedPasses = FullOrBrief(50, 5);
     std::map<std::string, double> gBytesPerPass;
 
     void CountBytesPerPass()

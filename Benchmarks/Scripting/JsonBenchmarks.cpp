@@ -7,7 +7,8 @@
 //     and the first call with empty caches against later ones).
 // The loops are JsonBenchmarks.dll beside this program; JsonMapping.dll is the build's. Managed
 // bytes are counted by the runtime's allocation events in a child process of their own, since
-// listening to every allocation slows the runtime that the timings use.
+// listening to every allocation slows the runtime that the timings use. A brief run (as CTest runs
+// it) reads a 128 KB document and writes 1 000 records.
 
 #include <benchmark/benchmark.h>
 
@@ -55,7 +56,10 @@ namespace
         if (loops == nullptr)
             return false;
         gLoops = mono_assembly_get_image(loops);
-        return true;
+        int documentLength = FullOrBrief(1 << 20, 1 << 17), records = FullOrBrief(10000, 1000);
+        void* sizes[2] = { &documentLength, &records };
+        MonoObject* ignored = nullptr;
+        return Invoke(Method("Sizes", 2), sizes, &ignored);
     }
 
     // The managed bytes of each loop, counted in a child with the runtime's allocation events on.

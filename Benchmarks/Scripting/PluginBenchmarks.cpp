@@ -14,7 +14,8 @@
 //   - JpegEncoder on a 512 x 512 picture at quality 75 against the system JPEG library's
 //     float-DCT compressor without subsampling on the same pixels at the same quality (ratio).
 // The loops are PluginBenchmarks.dll beside this program; the kit and the bindings are the
-// build's. Managed bytes are counted by the runtime's allocation events in a child process.
+// build's. Managed bytes are counted by the runtime's allocation events in a child process. A brief
+// run (as CTest runs it) makes 10 000 calls, a 128 KB document and 1 000 records.
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +44,8 @@ namespace
 
     const char* const kLoops[] = { "BindingCalls", "EmptyCalls", "Decode", "CharacterLoop", "Encode", "HandAppends", "ReflectiveWarm", "ReflectiveFirst",
         "PlainRecords", "JpegEncode", "PlainDecode", "MappingDecode" };
-    const int kCalls = 100000;
+    const int kCalls = FullOrBrief(100000, 10000);
+    const int kRecords = FullOrBrief(10000, 1000);
     MonoImage* gLoops = nullptr;
     std::map<std::string, double> gBytes;
     std::map<std::string, double> gMs;
@@ -63,7 +65,12 @@ namespace
         SetNativePluginEntryPointForTesting("_twitterInit", reinterpret_cast<void*>(&EmptyTwoTextFunction));
         ServicePlugins::SetJournalEnabled(false);
         gLoops = ManagedBenchmark::StartEngineWithAssembly("PluginBenchmarks.dll");
-        return gLoops != nullptr;
+        if (gLoops == nullptr)
+            return false;
+        int calls = kCalls, documentLength = FullOrBrief(1 << 20, 1 << 17), records = kRecords;
+        void* sizes[3] = { &calls, &documentLength, &records };
+        MonoObject* ignored = nullptr;
+        return Invoke(Method("Sizes", 3), sizes, &ignored);
     }
 
     bool Start()
@@ -224,8 +231,8 @@ int main(int argc, char** argv)
         gMs["PlainDecode"], gMs["MappingDecode"], ratio("PlainDecode", "MappingDecode"), perMegabyte("PlainDecode"),
         perMegabyte("MappingDecode"));
     std::printf("encode / hand appends: %.2f\n", ratio("Encode", "HandAppends"));
-    std::printf("reflective encode of 10000 records: warm maps %.2f ms, building maps %.2f ms, kit writer %.2f ms\n",
-        gMs["ReflectiveWarm"], gMs["ReflectiveFirst"], gMs["PlainRecords"]);
+    std::printf("reflective encode of %d records: warm maps %.2f ms, building maps %.2f ms, kit writer %.2f ms\n",
+        kRecords, gMs["ReflectiveWarm"], gMs["ReflectiveFirst"], gMs["PlainRecords"]);
     std::printf("reflective (warm) / kit writer: %.2f, building maps / warm: %.2f\n", ratio("ReflectiveWarm", "PlainRecords"),
         ratio("ReflectiveFirst", "ReflectiveWarm"));
     benchmark::Shutdown();

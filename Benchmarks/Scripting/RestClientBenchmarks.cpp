@@ -137,7 +137,7 @@ namespace
         std::printf("100 GETs: %.3f ms per request through RestKitClient, %.3f ms through WWW and a coroutine, ratio %.2f\n",
             clientMs, wwwMs, wwwMs > 0 ? clientMs / wwwMs : 0.0);
     }
-    BENCHMARK(BM_HundredGets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    BENCHMARK(BM_HundredGets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(FullOrBrief(5, 1));
 }
 
 BENCHMARK_MAIN();

@@ -7,6 +7,8 @@
 //   - 1 000 coroutines yielding null: ns per resume and managed bytes allocated per resume;
 //   - SendMessage of a one-int method against a direct managed call of it: ns each.
 // The scripts are EngineBenchmarks.dll (Benchmarks/Scripting/Managed) over the build's engine API.
+// A brief run (as CTest runs it) takes 20 000 behaviours for the largest size, fewer rounds, frames
+// and calls.
 
 #include <benchmark/benchmark.h>
 
@@ -83,7 +85,7 @@ namespace
             return;
         }
         const int count = (int)state.range(0);
-        const int rounds = 31;
+        const int rounds = FullOrBrief(31, 5);
         // The natives in a manager of their own, so that each side's pass runs alone while both
         // sides' objects share the heap and the caches.
         BehaviourManager nativePass;
@@ -136,8 +138,8 @@ namespace
                 frameNsPerCall / smallest->second.first, scriptNsPerCall / smallest->second.second);
         }
     }
-    BENCHMARK(BM_ScriptUpdatePass)->ArgName("behaviours")->Arg(1000)->Arg(10000)->Arg(100000)
-        ->Unit(benchmark::kMicrosecond)->Iterations(20);
+    BENCHMARK(BM_ScriptUpdatePass)->ArgName("behaviours")->Arg(1000)->Arg(10000)->Arg(FullOrBrief(100000, 20000))
+        ->Unit(benchmark::kMicrosecond)->Iterations(FullOrBrief(20, 2));
 
     void BM_CoroutineResume(benchmark::State& state)
     {
@@ -146,7 +148,7 @@ namespace
             state.SkipWithError("scripting runtime or the benchmark scripts unavailable");
             return;
         }
-        const int rounds = 30;
+        const int rounds = FullOrBrief(30, 5);
         for (int i = 0; i < 3; ++i)
             Frame();
         const double emptyFrameNs = BestNanoseconds(&Frame, rounds);
@@ -160,7 +162,7 @@ namespace
             Frame();
         const double frameNs = BestNanoseconds(&Frame, rounds);
 
-        const int frames = 100;
+        const int frames = FullOrBrief(100, 10);
         const std::int64_t before = mono_gc_get_used_size();
         for (int i = 0; i < frames; ++i)
             Frame();
@@ -174,7 +176,7 @@ namespace
         std::printf("%d coroutines yielding null: %.1f ns per resume, %.2f managed bytes per resume\n", kCoroutineCount,
             nsPerResume, bytesPerResume);
     }
-    BENCHMARK(BM_CoroutineResume)->Unit(benchmark::kMicrosecond)->Iterations(20);
+    BENCHMARK(BM_CoroutineResume)->Unit(benchmark::kMicrosecond)->Iterations(FullOrBrief(20, 2));
 
     void BM_SendMessageOneInt(benchmark::State& state)
     {
@@ -187,7 +189,7 @@ namespace
         MonoBehaviour* receiver = AddScript(*holder, ScriptFor("Receiver"));
         std::int32_t value = 1;
         MonoObject* boxed = mono_value_box(mono_domain_get(), mono_get_int32_class(), &value);
-        const int count = 100000;
+        const int count = FullOrBrief(100000, 10000);
         for (auto _ : state)
             for (int i = 0; i < count; ++i)
                 SendMessageToMonoBehaviours(*holder, "Take", boxed);
@@ -198,7 +200,7 @@ namespace
 
         MonoClass* klass = mono_class_from_name(gScripts, "EngineBenchmarks", "Receiver");
         MonoMethod* direct = mono_class_get_method_from_name(klass, "CallDirectly", 2);
-        const int directCount = 10000000;
+        const int directCount = FullOrBrief(10000000, 1000000);
         const double directNs = BestNanoseconds([&] {
             void* arguments[2] = { receiver->GetInstance(), const_cast<int*>(&directCount) };
             MonoObject* thrown = nullptr;
@@ -210,7 +212,7 @@ namespace
         state.counters["direct_call_ns"] = directNs;
         std::printf("SendMessage of a one-int method: %.1f ns; direct managed call: %.2f ns\n", messageNs, directNs);
     }
-    BENCHMARK(BM_SendMessageOneInt)->Unit(benchmark::kMillisecond)->Iterations(3);
+    BENCHMARK(BM_SendMessageOneInt)->Unit(benchmark::kMillisecond)->Iterations(FullOrBrief(3, 1));
 }
 
 BENCHMARK_MAIN();

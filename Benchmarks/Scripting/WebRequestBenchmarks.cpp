@@ -138,7 +138,7 @@ namespace
         std::printf("1 MB GET: %.2f ms through WWW and a coroutine, %.2f ms through the download object, ratio %.2f\n",
             scriptTotal / iterations, downloadTotal / iterations, downloadTotal > 0 ? scriptTotal / downloadTotal : 0.0);
     }
-    BENCHMARK(BM_OneMegabyteGet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+    BENCHMARK(BM_OneMegabyteGet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(FullOrBrief(20, 2));
 }
 
 BENCHMARK_MAIN();

@@ -2,9 +2,9 @@
 // (objects per second), and a file holding one large array, whose load speed is compared with
 // one fread of the same file into memory in the same run (required: at least half of it).
 //
-// The large array is 64 MB; a brief run (--benchmark_min_time below 0.1, as CTest runs it)
-// uses 4 MB.
+// The large array is 64 MB; a brief run (as CTest runs it) uses 4 MB.
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -29,7 +29,7 @@ namespace
 {
     const int kBenchAssetClassID = 201;
     const int kSmallObjectCount = 10000;
-    std::size_t gArrayBytes = std::size_t(64) << 20;
+    const std::size_t gArrayBytes = FullOrBrief<std::size_t>(64, 4) << 20;
     std::string gFolder;
 
     class BenchAsset : public Object
@@ -212,9 +212,6 @@ BENCHMARK(BM_LoadOneLargeArrayAgainstFread)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--benchmark_min_time=", 21) == 0 && std::atof(argv[i] + 21) < 0.1)
-            gArrayBytes = std::size_t(4) << 20;
     Initialize();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -18,26 +18,24 @@
 // last sample are printed above the table.
 //
 // By hand each measures three minutes after half a minute of settling; a brief run (as CTest runs
-// it, --benchmark_min_time below 0.1) ten seconds after ten, and the engine's figures five after five.
+// it) half a second after half a second, sampled every quarter second: enough for its checks, not
+// for a slope.
 
 #define ORVEL_SOAK_ENGINE_FIGURES 1
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <future>
 #include <set>
 #include <string>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Tests/Common/ResidentMemorySoak.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 namespace
 {
-    bool gBrief = false;
-
     ChildProgram IdlePlayer(const std::string& bundle, const std::string& home)
     {
         return { ORVEL_PLAYER_PATH, { "--bundle", bundle, "--realtime", "--frames", "0" }, { { "XDG_DATA_HOME", home } } };
@@ -45,9 +43,9 @@ namespace
 
     void BM_IdleMenuResidentGrowth(benchmark::State& state)
     {
-        const double settle = gBrief ? 10.0 : 30.0;
-        const double measured = gBrief ? 10.0 : 180.0;
-        const double interval = gBrief ? 1.0 : 5.0;
+        const double settle = FullOrBrief(30.0, 0.5);
+        const double measured = FullOrBrief(180.0, 0.5);
+        const double interval = FullOrBrief(5.0, 0.25);
         TemporaryFolder menuHome, defaultHome;
         for (auto _ : state)
         {
@@ -90,9 +88,9 @@ namespace
     void BM_IdleMenuEngineGrowth(benchmark::State& state)
     {
         const bool realClock = state.range(0) != 0;
-        const double settle = gBrief ? 5.0 : 30.0;
-        const double measured = gBrief ? 5.0 : 180.0;
-        const double interval = gBrief ? 1.0 : 5.0;
+        const double settle = FullOrBrief(30.0, 0.5);
+        const double measured = FullOrBrief(180.0, 0.5);
+        const double interval = FullOrBrief(5.0, 0.25);
         TemporaryFolder home;
         for (auto _ : state)
         {
@@ -143,13 +141,4 @@ namespace
     BENCHMARK(BM_IdleMenuEngineGrowth)->ArgName("real")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 }
 
-int main(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--benchmark_min_time=", 21) == 0 && std::atof(argv[i] + 21) < 0.1)
-            gBrief = true;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

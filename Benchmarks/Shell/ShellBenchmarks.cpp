@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Benchmarks/Common/HeadlessShell.h"
 #include "Classes/ShellServices.h"
 #include "Classes/EngineInterface.h"
@@ -166,7 +167,7 @@ namespace
         state.counters["engine_alone_ms"] = sumAlone.total * ms;
         state.counters["ratio"] = sumAlone.total > 0 ? sum.total / sumAlone.total : 0;
     }
-    BENCHMARK(BM_LaunchToFirstPresent)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_LaunchToFirstPresent)->Iterations(FullOrBrief(3, 1))->UseManualTime()->Unit(benchmark::kMillisecond);
 
     // --- Frames ---------------------------------------------------------------------------
 

@@ -1,8 +1,10 @@
 // DecodeImageIntoTexture of a 1024 x 1024 RGBA PNG and of a 1024 x 1024 JPEG (decode, rows into
 // the texture, upload to the ES 2.0 device), each against its library decoding the same bytes into
 // a plain buffer (libpng's simplified reader into RGBA, libjpeg's scanlines into RGB): the ratio
-// is what the engine's path costs over the bare decoder.
+// is what the engine's path costs over the bare decoder. A brief run (as CTest runs it) decodes
+// 256 x 256 pictures.
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Benchmarks/Common/HeadlessES20Device.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Textures/ImageDecoding.h"
@@ -19,7 +21,7 @@
 
 namespace
 {
-const int kSize = 1024;
+const int kSize = FullOrBrief(1024, 256);
 std::map<std::string, double> gNanoseconds;
 
 template<class Body>

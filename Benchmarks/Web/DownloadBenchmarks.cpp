@@ -1,7 +1,8 @@
 // A 64 MB download from a loopback server through this platform's WWW (the run loop pumped on the
 // main thread, the delegate's receive buffer), with and without a length in the answer, against a
 // bare libcurl transfer of the same answer into one buffer, in the same iteration. Counters: the
-// ratio of the two times, the receive buffer's reallocations and the WWW's throughput.
+// ratio of the two times, the receive buffer's reallocations and the WWW's throughput. A brief run
+// (as CTest runs it) downloads 8 MB.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "External/iOS/NSRunLoop.h"
 #include "PlatformDependent/iOS/iPhoneWWW.h"
 #include "Runtime/Export/WWWUpperServices.h"
@@ -18,7 +20,7 @@
 
 namespace
 {
-    const size_t kBodySize = 64u << 20;
+    const size_t kBodySize = FullOrBrief<size_t>(64u << 20, 8u << 20);
 
     // Plain downloads only: this program holds no web-stream loader, and its double recognises no
     // streamed web file.

@@ -6,9 +6,12 @@
 // longest waits in microseconds and their ratio, both 99th percentiles, and the time all sends
 // waited together per run. On a loaded machine the longest wait is often a thread's preemption;
 // a sender that waited behind a delivery catches up on its schedule afterwards, so a delivery
-// shows as one long wait per sender and in the total, not in the percentile.
+// shows as one long wait per sender and in the total, not in the percentile. A brief run (as CTest
+// runs it) sends 2 000 messages a thread, once.
 
 #include <benchmark/benchmark.h>
+
+#include "Benchmarks/Common/BenchmarkSupport.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,7 +26,7 @@
 namespace
 {
     const int kSenders = 4;
-    const int kMessagesPerSender = 10000;
+    const int kMessagesPerSender = FullOrBrief(10000, 2000);
     const auto kSendInterval = std::chrono::microseconds(10);
 
     std::atomic<int> gDelivered{ 0 };
@@ -140,6 +143,6 @@ namespace
     }
 }
 
-BENCHMARK(LongestSenderWait)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK(LongestSenderWait)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(FullOrBrief(3, 1));
 
 BENCHMARK_MAIN();

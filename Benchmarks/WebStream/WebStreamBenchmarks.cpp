@@ -2,7 +2,8 @@
 // is fed in 16 KB pieces and decoded on the stream's thread, against liblzma's raw decode of the
 // same bytes into one buffer in the same iteration (ratio: the cost of blocks, threads and
 // streaming); the same download written to the disk cache against the memory stream (ratio);
-// and the main thread's per-frame update while 8 streams decode.
+// and the main thread's per-frame update while 8 streams decode. A brief run (as CTest runs it)
+// packs a 2 MB payload instead, with the same dictionary, and loads it once.
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,7 @@
 
 namespace
 {
-    const std::size_t kPayloadSize = 16u << 20;
+    const std::size_t kPayloadSize = FullOrBrief<std::size_t>(16u << 20, 2u << 20);
     const std::size_t kPiece = 16u << 10;
 
     const Bytes& Payload()
@@ -132,7 +133,7 @@ static void BM_LoaderAgainstRawDecode(benchmark::State& state)
     state.counters["ratio"] = loader / raw;
     state.counters["loader_MBps"] = kPayloadSize / 1e6 * state.iterations() / loader;
 }
-BENCHMARK(BM_LoaderAgainstRawDecode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LoaderAgainstRawDecode)->Unit(benchmark::kMillisecond)->Iterations(FullOrBrief(3, 1))->UseRealTime();
 
 static void BM_DiskCacheAgainstMemory(benchmark::State& state)
 {
@@ -154,7 +155,7 @@ static void BM_DiskCacheAgainstMemory(benchmark::State& state)
     state.counters["memory_ms"] = memory * 1000 / state.iterations();
     state.counters["ratio"] = disk / memory;
 }
-BENCHMARK(BM_DiskCacheAgainstMemory)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DiskCacheAgainstMemory)->Unit(benchmark::kMillisecond)->Iterations(FullOrBrief(3, 1))->UseRealTime();
 
 static void BM_UpdateAllStreamsWithEightDecoding(benchmark::State& state)
 {

@@ -10,12 +10,19 @@ namespace GameBenchmarks
     {
         const int Entries = 2000;
         const int Keys = 1000;
-        const int Components = 500;
+        static int s_Components = 500;
 
         static LanguageSheet s_Sheet;
         static string[] s_Keys;
         static readonly List<GameObject> s_Objects = new List<GameObject>();
         static byte[] s_First, s_Second;
+
+        // The localised texts the language switch applies to (a brief run takes fewer); before the
+        // switch's first call.
+        public static void Sizes(int components)
+        {
+            s_Components = components;
+        }
 
         // A sheet document of `entries` texts keyed "key.<i>", with one style per tenth key.
         public static byte[] Document(string language, int entries)
@@ -81,7 +88,7 @@ namespace GameBenchmarks
             s_First = Document("English", Entries);
             s_Second = Document("French", Entries);
             BitmapFont font = new BitmapFont(TextSpriteLoops.Definition());
-            for (int i = 0; i < Components; ++i)
+            for (int i = 0; i < s_Components; ++i)
             {
                 GameObject go = new GameObject("localised " + i);
                 SpriteText text = go.AddComponent<SpriteText>();

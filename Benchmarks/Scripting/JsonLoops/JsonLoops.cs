@@ -1,7 +1,8 @@
 // Loops the JSON benchmarks time from native code, inside the engine's runtime: reading a 1 MB
 // document into JsonData and through the token reader alone, against a plain character loop that
 // classifies the characters and counts tokens; writing 10 000 records with the object mapper
-// against hand appends to a string builder.
+// against hand appends to a string builder. A brief run (as CTest runs it) sets smaller sizes first
+// through Sizes.
 using System;
 using System.Collections.Generic;
 using System.Globalization;
@@ -23,15 +24,24 @@ namespace JsonBenchmarks
     {
         static string s_Document;
         static List<Record> s_Records;
+        static int s_DocumentLength = 1 << 20;
+        static int s_RecordCount = 10000;
+
+        // The document's length in characters and the records written; before any loop runs.
+        public static void Sizes(int documentLength, int records)
+        {
+            s_DocumentLength = documentLength;
+            s_RecordCount = records;
+        }
 
         // About 1 MB of objects with strings, numbers, literals and nested arrays.
         public static string Document()
         {
             if (s_Document != null)
                 return s_Document;
-            var text = new StringBuilder(1 << 20);
+            var text = new StringBuilder(s_DocumentLength);
             text.Append('[');
-            for (int i = 0; text.Length < (1 << 20) - 200; ++i)
+            for (int i = 0; text.Length < s_DocumentLength - 200; ++i)
             {
                 if (i > 0)
                     text.Append(',');
@@ -108,8 +118,8 @@ namespace JsonBenchmarks
         {
             if (s_Records != null)
                 return s_Records;
-            s_Records = new List<Record>(10000);
-            for (int i = 0; i < 10000; ++i)
+            s_Records = new List<Record>(s_RecordCount);
+            for (int i = 0; i < s_RecordCount; ++i)
                 s_Records.Add(new Record { Name = "item " + i, Count = i, Price = i * 0.5, Fresh = i % 3 == 0,
                     Tags = new List<string> { "a", "b" } });
             return s_Records;

@@ -3,7 +3,8 @@
 // native function of the same signature imported the same way; the REST kit's decoder on a 1 MB
 // document against a plain character loop; its encoder on the decoded tree against hand appends;
 // the plain JSON reader of the remote content on the same document against the analytics client's
-// JSON library reading it into its value model.
+// JSON library reading it into its value model. A brief run (as CTest runs it) sets smaller sizes
+// first through Sizes.
 using System;
 using System.Collections.Generic;
 using System.Globalization;
@@ -14,7 +15,18 @@ namespace PluginBenchmarks
 {
     public static class Loops
     {
-        public const int Calls = 100000;
+        static int s_Calls = 100000;
+        static int s_DocumentLength = 1 << 20;
+        static int s_RecordCount = 10000;
+
+        // The calls per call loop, the document's length in characters and the records encoded;
+        // before any loop runs.
+        public static void Sizes(int calls, int documentLength, int records)
+        {
+            s_Calls = calls;
+            s_DocumentLength = documentLength;
+            s_RecordCount = records;
+        }
 
         // The benchmark binds this table name to an empty function taking two texts.
         [DllImport("__Internal")]
@@ -27,9 +39,9 @@ namespace PluginBenchmarks
         {
             if (s_Document != null)
                 return s_Document;
-            StringBuilder text = new StringBuilder(1 << 20);
+            StringBuilder text = new StringBuilder(s_DocumentLength);
             text.Append('[');
-            for (int i = 0; text.Length < (1 << 20) - 200; ++i)
+            for (int i = 0; text.Length < s_DocumentLength - 200; ++i)
             {
                 if (i > 0)
                     text.Append(", ");
@@ -82,16 +94,16 @@ namespace PluginBenchmarks
 
         public static int BindingCalls()
         {
-            for (int i = 0; i < Calls; ++i)
+            for (int i = 0; i < s_Calls; ++i)
                 ChartBoostBinding.init("app-id", "signature");
-            return Calls;
+            return s_Calls;
         }
 
         public static int EmptyCalls()
         {
-            for (int i = 0; i < Calls; ++i)
+            for (int i = 0; i < s_Calls; ++i)
                 _twitterInit("app-id", "signature");
-            return Calls;
+            return s_Calls;
         }
 
         public static int Decode()
@@ -200,16 +212,15 @@ namespace PluginBenchmarks
             public string Alias { get { return name + "!"; } }
         }
 
-        public const int RecordCount = 10000;
         static List<Record> s_Records;
 
         static List<Record> Records()
         {
             if (s_Records != null)
                 return s_Records;
-            s_Records = new List<Record>(RecordCount);
+            s_Records = new List<Record>(s_RecordCount);
             DateTime start = new DateTime(2024, 1, 1, 0, 0, 0, DateTimeKind.Utc);
-            for (int i = 0; i < RecordCount; ++i)
+            for (int i = 0; i < s_RecordCount; ++i)
                 s_Records.Add(new Record { id = i, name = "bagger " + i, score = i * 0.25, friend = i % 2 == 0,
                     seen = start.AddSeconds(i), ranks = new List<int> { 1, 2, 3 } });
             return s_Records;
