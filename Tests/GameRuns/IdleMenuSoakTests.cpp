@@ -41,16 +41,18 @@ namespace
         return most;
     }
 
-    long long MostBytes(const EngineMemorySoak& soak, const std::string& name, double from, double to)
+    // The fewest bytes an allocator held in the samples of [from, to) seconds (0 without samples).
+    long long LeastBytes(const EngineMemorySoak& soak, const std::string& name, double from, double to)
     {
-        long long most = 0;
+        long long least = -1;
         for (const EngineMemorySample& sample : soak.samples)
             if (sample.seconds >= from && sample.seconds < to)
             {
                 const auto it = sample.bytes.find(name);
-                most = std::max(most, it != sample.bytes.end() ? it->second : 0);
+                const long long bytes = it != sample.bytes.end() ? it->second : 0;
+                least = least < 0 ? bytes : std::min(least, bytes);
             }
-        return most;
+        return std::max(least, 0LL);
     }
 }
 
@@ -77,15 +79,17 @@ TEST(IdleMenuSoak, RoundAfterRoundTheShowcaseLeavesNoObjectAndNoAllocatorGrows)
             grown << " " << name << " " << before << " -> " << after;
     }
     EXPECT_EQ(grown.str(), "") << "classes with more objects alive in the second half of the idle menu's time than in the first";
-    // The allocators that hold the showcase's objects and their meshes: the peak of the second
-    // half against the first's. On the virtual display the rounds repeat byte for byte (the
-    // peaks agree within a hundred bytes); a critter's face mesh is some 3 KB of ALLOC_GFX, a
-    // burst's broken piece some 10 KB of ALLOC_GAMEOBJECT.
+    // The allocators that hold the showcase's objects and their meshes: the floor of the second
+    // half (the least held, between rounds) against the first's. On the virtual display the
+    // rounds repeat byte for byte, but a sample can fall on another thread's passing allocation
+    // (a peak 6 KB higher once in a few runs on a loaded machine), which a floor does not see;
+    // what a round leaves behind raises the floor: a critter's face mesh some 3 KB of ALLOC_GFX,
+    // a burst's broken piece some 10 KB of ALLOC_GAMEOBJECT.
     for (const char* allocator : { "ALLOC_GAMEOBJECT", "ALLOC_GFX", "ALLOC_DEFAULT" })
     {
-        const long long before = MostBytes(soak, allocator, kSettle, firstHalfEnd);
-        const long long after = MostBytes(soak, allocator, firstHalfEnd, end);
+        const long long before = LeastBytes(soak, allocator, kSettle, firstHalfEnd);
+        const long long after = LeastBytes(soak, allocator, firstHalfEnd, end);
         EXPECT_GT(before, 0) << allocator;
-        EXPECT_LE(after - before, 4 * 1024) << allocator << ": " << before << " -> " << after << " bytes at its peak";
+        EXPECT_LE(after - before, 4 * 1024) << allocator << ": " << before << " -> " << after << " bytes at its floor";
     }
 }
