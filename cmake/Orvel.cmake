@@ -21,6 +21,12 @@ if(ORVEL_WARNINGS_AS_ERRORS)
     list(APPEND ORVEL_COMPILE_OPTIONS $<$<COMPILE_LANGUAGE:CXX,C>:-Werror>)
 endif()
 
+# The test programs' own sources: their cases drive the engine, compiled as above, and compute
+# little themselves, so they are optimised only lightly (-Og): they compile in about a third of the
+# time -O2 takes, and that was two thirds of the build. The engine, the tools, the player and the
+# benchmarks keep the build type's optimisation.
+set(ORVEL_TEST_COMPILE_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-Og>)
+
 function(orvel_collect_sources out)
     set(result)
     foreach(dir ${ARGN})
@@ -87,8 +93,14 @@ function(orvel_test name)
     if(NOT compiled)
         return()
     endif()
-    add_executable(${name} ${sources} ${ORVEL_ROOT}/Tests/Common/TestMain.cpp)
-    target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS})
+    # The entry point every test program shares, compiled once.
+    if(NOT TARGET orvel_test_main)
+        add_library(orvel_test_main OBJECT ${ORVEL_ROOT}/Tests/Common/TestMain.cpp)
+        target_compile_options(orvel_test_main PRIVATE ${ORVEL_COMPILE_OPTIONS} ${ORVEL_TEST_COMPILE_OPTIONS})
+        target_link_libraries(orvel_test_main PRIVATE GTest::gtest)
+    endif()
+    add_executable(${name} ${sources} $<TARGET_OBJECTS:orvel_test_main>)
+    target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS} ${ORVEL_TEST_COMPILE_OPTIONS})
     target_include_directories(${name} PRIVATE ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ORVEL_TEST_DATA_DIR="${ORVEL_DATA_DIR}"
