@@ -27,6 +27,33 @@ endif()
 # benchmarks keep the build type's optimisation.
 set(ORVEL_TEST_COMPILE_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-Og>)
 
+# Without a compiler cache (none installed, or CCACHE_DISABLE set when the build folder is
+# configured: scripts/compiler-cache), each engine library of the clang builds (the sanitizers')
+# parses the headers most of its sources include once, into a precompiled header: parsing them was
+# about a third of an engine source's compile time there. With the cache they stay off, since a
+# precompiled header holds the checkout's paths and the cache would never serve the objects that
+# use one to a fresh clone. The main build (g++) parses them in each source: g++ 12 inlines
+# differently after a precompiled header and warns falsely about array bounds in string copies.
+option(ORVEL_PRECOMPILED_HEADERS "Compile the engine libraries with a precompiled header of their common headers" OFF)
+set(ORVEL_PCH_HEADERS <algorithm> <cmath> <cstring> <functional> <map> <memory> <string> <vector>)
+set(ORVEL_PCH_ENGINE_HEADERS
+    ${ORVEL_ROOT}/Runtime/BaseClasses/GameObject.h
+    ${ORVEL_ROOT}/Runtime/Serialize/TransferFunctions/TransferUtility.h
+    ${ORVEL_ROOT}/Runtime/Utilities/LogAssert.h
+    ${ORVEL_ROOT}/Runtime/Utilities/dynamic_array.h
+    ${ORVEL_ROOT}/Runtime/Math/Matrix4x4.h)
+function(orvel_precompiled_headers target)
+    if(NOT ORVEL_PRECOMPILED_HEADERS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        return()
+    endif()
+    # The kit layer below the engine sees only the standard headers.
+    if(target STREQUAL "orvel_ioskit")
+        target_precompile_headers(${target} PRIVATE ${ORVEL_PCH_HEADERS})
+    else()
+        target_precompile_headers(${target} PRIVATE ${ORVEL_PCH_HEADERS} ${ORVEL_PCH_ENGINE_HEADERS})
+    endif()
+endfunction()
+
 function(orvel_collect_sources out)
     set(result)
     foreach(dir ${ARGN})
@@ -51,6 +78,7 @@ function(orvel_library name)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
         target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS})
+        orvel_precompiled_headers(${name})
         target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
     else()
         add_library(${name} INTERFACE)
@@ -187,9 +215,10 @@ if(ORVEL_FUZZ)
         message(FATAL_ERROR "ORVEL_FUZZ needs clang (CC=clang CXX=clang++)")
     endif()
     # Line tables are all the sanitizers' reports need; full debug information would make this
-    # build several times larger on disk.
+    # build several times larger on disk. -O1 as the sanitizers advise: it compiles in less time
+    # than -O2, and each fuzz run stops at its time.
     add_compile_options(-fsanitize=address,undefined -fsanitize=fuzzer-no-link
-        -fno-sanitize-recover=undefined -fno-omit-frame-pointer -gline-tables-only)
+        -fno-sanitize-recover=undefined -fno-omit-frame-pointer -gline-tables-only -O1)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -200,7 +229,7 @@ if(ORVEL_TSAN)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "ORVEL_TSAN needs clang (CC=clang CXX=clang++)")
     endif()
-    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -gline-tables-only)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -gline-tables-only -O1)
     add_link_options(-fsanitize=thread)
 endif()
 
