@@ -21,6 +21,39 @@ if(ORVEL_WARNINGS_AS_ERRORS)
     list(APPEND ORVEL_COMPILE_OPTIONS $<$<COMPILE_LANGUAGE:CXX,C>:-Werror>)
 endif()
 
+# The test programs' own sources: their cases drive the engine, compiled as above, and compute
+# little themselves, so they are optimised only lightly (-Og): they compile in about a third of the
+# time -O2 takes, and that was two thirds of the build. The engine, the tools, the player and the
+# benchmarks keep the build type's optimisation.
+set(ORVEL_TEST_COMPILE_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-Og>)
+
+# Without a compiler cache (none installed, or CCACHE_DISABLE set when the build folder is
+# configured: scripts/compiler-cache), each engine library of the clang builds (the sanitizers')
+# parses the headers most of its sources include once, into a precompiled header: parsing them was
+# about a third of an engine source's compile time there. With the cache they stay off, since a
+# precompiled header holds the checkout's paths and the cache would never serve the objects that
+# use one to a fresh clone. The main build (g++) parses them in each source: g++ 12 inlines
+# differently after a precompiled header and warns falsely about array bounds in string copies.
+option(ORVEL_PRECOMPILED_HEADERS "Compile the engine libraries with a precompiled header of their common headers" OFF)
+set(ORVEL_PCH_HEADERS <algorithm> <cmath> <cstring> <functional> <map> <memory> <string> <vector>)
+set(ORVEL_PCH_ENGINE_HEADERS
+    ${ORVEL_ROOT}/Runtime/BaseClasses/GameObject.h
+    ${ORVEL_ROOT}/Runtime/Serialize/TransferFunctions/TransferUtility.h
+    ${ORVEL_ROOT}/Runtime/Utilities/LogAssert.h
+    ${ORVEL_ROOT}/Runtime/Utilities/dynamic_array.h
+    ${ORVEL_ROOT}/Runtime/Math/Matrix4x4.h)
+function(orvel_precompiled_headers target)
+    if(NOT ORVEL_PRECOMPILED_HEADERS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        return()
+    endif()
+    # The kit layer below the engine sees only the standard headers.
+    if(target STREQUAL "orvel_ioskit")
+        target_precompile_headers(${target} PRIVATE ${ORVEL_PCH_HEADERS})
+    else()
+        target_precompile_headers(${target} PRIVATE ${ORVEL_PCH_HEADERS} ${ORVEL_PCH_ENGINE_HEADERS})
+    endif()
+endfunction()
+
 function(orvel_collect_sources out)
     set(result)
     foreach(dir ${ARGN})
@@ -45,6 +78,7 @@ function(orvel_library name)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
         target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS})
+        orvel_precompiled_headers(${name})
         target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
     else()
         add_library(${name} INTERFACE)
@@ -87,8 +121,14 @@ function(orvel_test name)
     if(NOT compiled)
         return()
     endif()
-    add_executable(${name} ${sources} ${ORVEL_ROOT}/Tests/Common/TestMain.cpp)
-    target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS})
+    # The entry point every test program shares, compiled once.
+    if(NOT TARGET orvel_test_main)
+        add_library(orvel_test_main OBJECT ${ORVEL_ROOT}/Tests/Common/TestMain.cpp)
+        target_compile_options(orvel_test_main PRIVATE ${ORVEL_COMPILE_OPTIONS} ${ORVEL_TEST_COMPILE_OPTIONS})
+        target_link_libraries(orvel_test_main PRIVATE GTest::gtest)
+    endif()
+    add_executable(${name} ${sources} $<TARGET_OBJECTS:orvel_test_main>)
+    target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS} ${ORVEL_TEST_COMPILE_OPTIONS})
     target_include_directories(${name} PRIVATE ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ORVEL_TEST_DATA_DIR="${ORVEL_DATA_DIR}"
@@ -177,9 +217,10 @@ if(ORVEL_FUZZ)
         message(FATAL_ERROR "ORVEL_FUZZ needs clang (CC=clang CXX=clang++)")
     endif()
     # Line tables are all the sanitizers' reports need; full debug information would make this
-    # build several times larger on disk.
+    # build several times larger on disk. -O1 as the sanitizers advise: it compiles in less time
+    # than -O2, and each fuzz run stops at its time.
     add_compile_options(-fsanitize=address,undefined -fsanitize=fuzzer-no-link
-        -fno-sanitize-recover=undefined -fno-omit-frame-pointer -gline-tables-only)
+        -fno-sanitize-recover=undefined -fno-omit-frame-pointer -gline-tables-only -O1)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -190,7 +231,7 @@ if(ORVEL_TSAN)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "ORVEL_TSAN needs clang (CC=clang CXX=clang++)")
     endif()
-    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -gline-tables-only)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -gline-tables-only -O1)
     add_link_options(-fsanitize=thread)
 endif()
 

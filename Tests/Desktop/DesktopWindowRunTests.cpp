@@ -14,11 +14,13 @@
 
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <algorithm>
 #include <cmath>
@@ -469,18 +471,59 @@ namespace
             EXPECT_EQ(player.printed().find(fault), std::string::npos) << player.printed();
     }
 
-    // Busy processes, twice the machine's cores, spinning for as long as the hog lives.
+    // Two cores of those this process may run on (one where it may run on one only): the busy run's
+    // player and its busy processes share them, so the player is as loaded as on a 2-core machine
+    // whatever the size of this one.
+    cpu_set_t TwoCores()
+    {
+        cpu_set_t allowed, two;
+        CPU_ZERO(&two);
+        if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+            CPU_ZERO(&allowed);
+        for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++cpu)
+            if (CPU_ISSET(cpu, &allowed))
+                CPU_SET(cpu, &two);
+        if (CPU_COUNT(&two) == 0)
+            CPU_SET(0, &two);
+        return two;
+    }
+
+    // The calling thread on the given cores while this lives (what it starts meanwhile stays there).
+    class ThreadOnCores
+    {
+    public:
+        explicit ThreadOnCores(const cpu_set_t& cores)
+        {
+            m_Restore = sched_getaffinity(0, sizeof(m_Before), &m_Before) == 0;
+            EXPECT_EQ(sched_setaffinity(0, sizeof(cores), &cores), 0) << std::strerror(errno);
+        }
+        ~ThreadOnCores()
+        {
+            if (m_Restore)
+                sched_setaffinity(0, sizeof(m_Before), &m_Before);
+        }
+        ThreadOnCores(const ThreadOnCores&) = delete;
+        ThreadOnCores& operator=(const ThreadOnCores&) = delete;
+
+    private:
+        cpu_set_t m_Before;
+        bool m_Restore = false;
+    };
+
+    // Busy processes on the given cores, twice as many as the cores, spinning for as long as the
+    // hog lives.
     class CpuHog
     {
     public:
-        CpuHog()
+        explicit CpuHog(const cpu_set_t& cores)
         {
-            const unsigned processes = 2 * std::max(1u, std::thread::hardware_concurrency());
-            for (unsigned i = 0; i < processes; ++i)
+            const int processes = 2 * std::max(1, CPU_COUNT(&cores));
+            for (int i = 0; i < processes; ++i)
             {
                 const pid_t pid = fork();
                 if (pid == 0)
                 {
+                    sched_setaffinity(0, sizeof(cores), &cores);
                     for (volatile unsigned long spin = 0;;)
                         spin = spin + 1;
                 }
@@ -541,22 +584,28 @@ namespace
         return stat(path.c_str(), &written) == 0 ? std::size_t(written.st_size) / (2 * sizeof(float)) : 0;
     }
 
-    // Seventy seconds of the game (once the first start's intro has played) while busy processes of
-    // twice the machine's cores load the machine: the side panel, the achievements screen and back
-    // (two scene loads, the menu's music playing on through both), then Play, a pack, its first
-    // level and its play, whose music hands over from track to track every few seconds. Written by
-    // the file-writing audio driver, the music never cuts out: the mixer thread keeps the device
-    // fed however late the main thread's frames come. The one silence allowed is the menu's music
-    // fading out before the level (whether the fade ends in digital silence before the level's
-    // music begins depends on the timing of the level's load).
+    // Seventy seconds of the game (once the first start's intro has played) with the player on two
+    // cores and busy processes of twice as many spinning on them, as on a loaded 2-core machine:
+    // the side panel, the achievements screen and back (two scene loads, the menu's music playing
+    // on through both), then Play, a pack, its first level and its play, whose music hands over
+    // from track to track every few seconds. Written by the file-writing audio driver, the music
+    // never cuts out: the mixer thread keeps the device fed however late the main thread's frames
+    // come. The one silence allowed is the menu's music fading out before the level (whether the
+    // fade ends in digital silence before the level's music begins depends on the timing of the
+    // level's load).
     TEST(DesktopWindowRun, TheMusicPlaysOnWithoutADropOutThroughSceneLoadsAndALevelOnABusyMachine)
     {
         VirtualDisplay display;
         SKIP_WITHOUT_DISPLAY(display);
         TemporaryFolder work;
         const std::string audio = work / "speakers.raw";
-        PlayerInWindow player(work, display, { "--window", "--window-scale", "0.5", "--bundle", ORVEL_GAME_BUNDLE, "--frames", "0" },
-            { { "SDL_AUDIODRIVER", "disk" }, { "SDL_DISKAUDIOFILE", audio } });
+        // The player starts on the two cores its busy processes will spin on (its threads stay there).
+        const cpu_set_t cores = TwoCores();
+        PlayerInWindow player = [&] {
+            const ThreadOnCores on(cores);
+            return PlayerInWindow(work, display, { "--window", "--window-scale", "0.5", "--bundle", ORVEL_GAME_BUNDLE, "--frames", "0" },
+                { { "SDL_AUDIODRIVER", "disk" }, { "SDL_DISKAUDIOFILE", audio } });
+        }();
         const Window window = WaitForWindow(display, player);
         ASSERT_NE(window, 0u) << player.printed();
         const auto shows = [&](int x, int y, const Rgb& c) { return Near(display.Pixel(window, x, y), c); };
@@ -579,7 +628,7 @@ namespace
         std::size_t levelFrom = 0;
         const auto start = std::chrono::steady_clock::now();
         {
-            CpuHog hog;
+            CpuHog hog(cores);
             // Each tap once the screen before it has settled, and what shows that it took.
             struct Step { const char* tapped; int x, y; std::function<bool()> seen; };
             const auto showing = [&](int x, int y, const Rgb& c) { return [&, x, y, c] { return shows(x, y, c) || !player.running(); }; };
