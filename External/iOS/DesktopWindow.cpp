@@ -768,17 +768,16 @@ void PresentingThread()
             glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[frame.buffer]);
             if (sharing && !shared.Show(frame.width, frame.height, frame.windowWidth, frame.windowHeight))
                 sharing = shared.Close();
+            // A read into shared memory has ended with its call, so the image needs no fence.
             if (sharing)
                 swapped = true;
             else
             {
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[frame.buffer]);
                 CopyFrameIntoWindow(frame.width, frame.height, frame.windowWidth, frame.windowHeight);
-            }
-            read = p.calls.fences.create(gWindow.display, EGL_SYNC_FENCE_KHR, nullptr);
-            glFlush();
-            if (!sharing)
+                read = p.calls.fences.create(gWindow.display, EGL_SYNC_FENCE_KHR, nullptr);
+                glFlush();
                 swapped = eglSwapBuffers(gWindow.display, gWindow.surface);
+            }
         }
         {
             std::lock_guard<std::mutex> lock(p.mutex);

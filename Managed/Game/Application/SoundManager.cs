@@ -152,12 +152,18 @@ public class SoundManager : MonoBehaviour
         return s.isPlaying && Begun(s);
     }
 
+    // The samples a second the source's clip plays at its pitch; 0 without a clip.
+    static float PlayRate(AudioSource s)
+    {
+        AudioClip clip = s.clip;
+        return clip != null ? clip.frequency * Mathf.Abs(s.pitch) : 0.0f;
+    }
+
     // The seconds the source's clip still plays at its pitch; 0 when it cannot tell.
     static float SecondsLeft(AudioSource s)
     {
-        AudioClip clip = s.clip;
-        float rate = clip != null ? clip.frequency * Mathf.Abs(s.pitch) : 0.0f;
-        return rate > 0.0f ? Mathf.Max(0.0f, (clip.samples - s.timeSamples) / rate) : 0.0f;
+        float rate = PlayRate(s);
+        return rate > 0.0f ? Mathf.Max(0.0f, (s.clip.samples - s.timeSamples) / rate) : 0.0f;
     }
 
     // The next track of the playlist, without a fade: scheduled for the sample the playing one
@@ -191,11 +197,7 @@ public class SoundManager : MonoBehaviour
     // True when the source's clip ends within the next `seconds` of playing.
     static bool EndsWithin(AudioSource s, float seconds)
     {
-        AudioClip clip = s.clip;
-        float rate = clip != null ? clip.frequency * Mathf.Abs(s.pitch) : 0.0f;
-        if (seconds <= 0.0f || rate <= 0.0f)
-            return false;
-        return (clip.samples - s.timeSamples) / rate <= seconds;
+        return seconds > 0.0f && PlayRate(s) > 0.0f && SecondsLeft(s) <= seconds;
     }
 
     public void ApplySettings(bool mute)
