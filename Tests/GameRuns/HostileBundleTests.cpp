@@ -151,9 +151,14 @@ namespace
         return std::regex_replace(std::regex_replace(line, folder, "<run>"), number, "#");
     }
 
-    // The non-empty lines of a run's output, each with its count.
+    // The non-empty lines of a run's output, each with its count. When two loads of one assembly
+    // race, the scripting runtime asks the host about it twice, so some runs announce it twice: an
+    // assembly's announcement counts once.
     std::map<std::string, int> CountedLines(const std::string& printed)
     {
+        const auto announcesAssembly = [](const std::string& line) {
+            return line.rfind("Platform assembly: ", 0) == 0 || line.rfind("Non platform assembly: ", 0) == 0;
+        };
         std::map<std::string, int> lines;
         std::size_t from = 0;
         while (from < printed.size())
@@ -162,7 +167,9 @@ namespace
             if (end == std::string::npos)
                 end = printed.size();
             const std::string line = printed.substr(from, end - from);
-            if (line.find_first_not_of(" \t\r") != std::string::npos)
+            if (announcesAssembly(line))
+                lines[line] = 1;
+            else if (line.find_first_not_of(" \t\r") != std::string::npos)
                 ++lines[line];
             from = end + 1;
         }
