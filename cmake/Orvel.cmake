@@ -54,6 +54,42 @@ function(orvel_precompiled_headers target)
     endif()
 endfunction()
 
+# Where no compiler cache serves the objects (the same switch as the precompiled headers, set by
+# scripts/compiler-cache), the test programs and the tools' libraries compile their sources in
+# batches of ORVEL_UNITY_BATCH_SIZE, each batch one translation unit: the headers a batch's sources
+# share (the test framework's, the engine's, the JSON library's) are parsed once for the batch.
+# With the cache they stay off: a batch names its sources by absolute path, so the cache would never
+# serve its object to a clone in another folder, and an edit would compile the whole batch again.
+# The engine libraries stay one object per source in every build: test programs replace some of
+# their entry points with doubles of their own, which holds only while the linker takes from an
+# archive just the objects a program needs.
+# A source that cannot share a translation unit with its neighbours (its file-local names, or the
+# names of a namespace it takes in, are those of another source) is marked
+# SKIP_UNITY_BUILD_INCLUSION beside its target (orvel_unity_skip). g++ takes every source of a
+# batch for a header and warns about a class that uses a type of the source's own unnamed
+# namespace, as if other translation units could see it; in a batch that says nothing, so the
+# batches leave that warning out (the builds per source keep it).
+option(ORVEL_UNITY_BUILD "Compile the libraries and test programs in batches of sources" OFF)
+set(ORVEL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch with ORVEL_UNITY_BUILD")
+function(orvel_unity_build target)
+    if(ORVEL_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVEL_UNITY_BATCH_SIZE})
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+        endif()
+    endif()
+endfunction()
+
+# orvel_unity_skip(<sources relative to the checkout...>): compiled on their own, outside the batches
+# (called in the folder whose CMakeLists.txt makes their target).
+function(orvel_unity_skip)
+    set(files)
+    foreach(source ${ARGN})
+        list(APPEND files ${ORVEL_ROOT}/${source})
+    endforeach()
+    set_source_files_properties(${files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 function(orvel_collect_sources out)
     set(result)
     foreach(dir ${ARGN})
@@ -130,6 +166,7 @@ function(orvel_test name)
     add_executable(${name} ${sources} $<TARGET_OBJECTS:orvel_test_main>)
     target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS} ${ORVEL_TEST_COMPILE_OPTIONS})
     target_include_directories(${name} PRIVATE ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
+    orvel_unity_build(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ORVEL_TEST_DATA_DIR="${ORVEL_DATA_DIR}"
         ORVEL_SOURCE_DIR="${ORVEL_ROOT}")
