@@ -54,6 +54,105 @@ function(orvel_precompiled_headers target)
     endif()
 endfunction()
 
+# Where no compiler cache serves the objects (the same switch as the precompiled headers, set by
+# scripts/compiler-cache), the test programs and the game content's and layer check's libraries
+# compile their sources in batches of up to ORVEL_UNITY_BATCH_SIZE, each batch one translation unit
+# that includes them: the headers a batch's sources share (the test framework's, the engine's, the
+# JSON library's) are parsed once for the batch. A batch holds sources that follow each other in
+# the target's list and takes their place there, so the objects link, and their test cases and
+# start-up registrations run, in the order of the sources as before.
+# With the cache they stay off: a batch names its sources by absolute path, so the cache would never
+# serve its object to a clone in another folder, and an edit would compile the whole batch again.
+# The engine libraries and the data-folder builder stay one object per source outside the fuzz
+# build: test programs replace some engine entry points with doubles of their own and link the
+# libraries plainly, taking from an archive just the objects they need (and with them only those
+# objects' start-up registrations); a batch would bring in its neighbours too. The fuzz build links
+# every program with the engine whole (orvel_link_engine_whole), so there they compile in batches.
+# A source that cannot share a translation unit with its neighbours (its file-local names, or the
+# names of a namespace it takes in, are those of another source, or it includes the X window
+# system's headers, whose macros take common words) is marked SKIP_UNITY_BUILD_INCLUSION beside its
+# target (orvel_unity_skip), and so are generated sources. g++ takes every source of a batch for a
+# header and warns about a class that uses a type of the source's own unnamed namespace, as if
+# other translation units could see it; in a batch that says nothing, so the batches leave that
+# warning out (the sources compiled one by one keep it).
+option(ORVEL_UNITY_BUILD "Compile the test programs and some libraries in batches of sources" OFF)
+set(ORVEL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch with ORVEL_UNITY_BUILD")
+# orvel_unity_build(<target>): the target's sources go into batches once its folder has added all of
+# them and marked those that stay out.
+function(orvel_unity_build target)
+    if(ORVEL_UNITY_BUILD)
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL orvel_make_batches [[${target}]])")
+    endif()
+endfunction()
+
+# orvel_unity_skip(<sources relative to the checkout...>): compiled on their own, outside the batches
+# (called in the folder whose CMakeLists.txt makes their target).
+function(orvel_unity_skip)
+    set(files)
+    foreach(source ${ARGN})
+        list(APPEND files ${ORVEL_ROOT}/${source})
+    endforeach()
+    set_source_files_properties(${files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+function(orvel_make_batches target)
+    get_target_property(disabled ${target} ORVEL_NO_BATCHES)
+    if(disabled)
+        return()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    set(folder ${CMAKE_BINARY_DIR}/generated/Batches/${target})
+    set(kept)
+    set(batch)
+    set(count 0)
+    # Closes the batch being filled: one source stays itself, more become one batch source.
+    macro(orvel_close_batch)
+        list(LENGTH batch members)
+        if(members EQUAL 1)
+            list(APPEND kept ${batch})
+        elseif(members GREATER 1)
+            set(content "// Written by the build: sources of ${target} compiled as one translation unit.\n")
+            foreach(member ${batch})
+                string(APPEND content "#include \"${member}\"\n")
+            endforeach()
+            set(batch_source ${folder}/Batch${count}.cpp)
+            file(CONFIGURE OUTPUT ${batch_source} CONTENT "${content}" @ONLY)
+            if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+                set_source_files_properties(${batch_source} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+            endif()
+            list(APPEND kept ${batch_source})
+            math(EXPR count "${count} + 1")
+        endif()
+        set(batch)
+    endmacro()
+    foreach(source ${sources})
+        if(NOT source MATCHES "\\.cpp$")
+            # Headers keep their place and break no batch.
+            if(source MATCHES "\\.(h|hpp)$")
+                list(APPEND kept ${source})
+                continue()
+            endif()
+            orvel_close_batch()
+            list(APPEND kept ${source})
+            continue()
+        endif()
+        get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+        get_source_file_property(generated ${source} GENERATED)
+        if(skip OR generated OR source MATCHES "^\\$<")
+            orvel_close_batch()
+            list(APPEND kept ${source})
+            continue()
+        endif()
+        list(APPEND batch ${source})
+        list(LENGTH batch members)
+        if(members EQUAL ORVEL_UNITY_BATCH_SIZE)
+            orvel_close_batch()
+        endif()
+    endforeach()
+    orvel_close_batch()
+    set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+endfunction()
+
 function(orvel_collect_sources out)
     set(result)
     foreach(dir ${ARGN})
@@ -79,6 +178,11 @@ function(orvel_library name)
         target_include_directories(${name} PUBLIC ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
         target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS})
         orvel_precompiled_headers(${name})
+        # The fuzz build links each of its programs with every engine library whole, so there the
+        # libraries compile in batches too.
+        if(ORVEL_FUZZ AND name IN_LIST ORVEL_ENGINE_LIBRARIES)
+            orvel_unity_build(${name})
+        endif()
         target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
     else()
         add_library(${name} INTERFACE)
@@ -130,6 +234,7 @@ function(orvel_test name)
     add_executable(${name} ${sources} $<TARGET_OBJECTS:orvel_test_main>)
     target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS} ${ORVEL_TEST_COMPILE_OPTIONS})
     target_include_directories(${name} PRIVATE ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
+    orvel_unity_build(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ORVEL_TEST_DATA_DIR="${ORVEL_DATA_DIR}"
         ORVEL_SOURCE_DIR="${ORVEL_ROOT}")

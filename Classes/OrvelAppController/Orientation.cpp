@@ -169,6 +169,6 @@ void ResetOrientationStateForTesting()
 namespace
 {
     // The player's shutdown stops the device-orientation notifications.
-    const bool gPlayerStepRegistered =
+    const bool gOrientationPlayerStepRegistered =
         RegisterPlayerStep(kPlayerStopOrientationNotifications, &StopOrientationNotifications);
 }

@@ -384,5 +384,5 @@ void KeyboardSetInputHidden(bool hidden)
 namespace
 {
     // A replacing level change hides the keyboard before the old level goes.
-    const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeHideOnScreenKeyboard, &HideOnScreenKeyboard);
+    const bool gKeyboardLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeHideOnScreenKeyboard, &HideOnScreenKeyboard);
 }

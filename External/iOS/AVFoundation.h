@@ -10,6 +10,7 @@
 // main thread except an asset's asynchronous loading (a worker thread) and a capture output's
 // serial queue.
 
+#include "External/iOS/NSError.h"
 #include "External/iOS/CGGeometry.h"
 
 #include <condition_variable>
@@ -51,13 +52,6 @@ struct CMTimeRange
 
 // --- Errors -----------------------------------------------------------------------------------
 
-struct NSError
-{
-    std::string domain;
-    long code = 0;
-    std::string localizedDescription;   // empty: none
-    std::string localizedFailureReason; // empty: none
-};
 using NSErrorRef = std::shared_ptr<NSError>;
 
 // --- Pixel buffers and samples ----------------------------------------------------------------

@@ -13,6 +13,8 @@
 // runs them with GKServiceState::runPendingHandlers on a thread of its choosing. A handler that
 // starts another request queues that request's handler behind the running ones.
 
+#include "External/iOS/NSError.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,12 +33,6 @@ enum GKErrorCode
     GKErrorNotAuthenticated = 6,
 };
 
-struct NSError
-{
-    std::string domain;
-    long code = 0;
-    std::string localizedDescription;
-};
 using GKErrorRef = std::shared_ptr<const NSError>;
 GKErrorRef MakeGKError(long code, const std::string& description, const std::string& domain = GKErrorDomain);
 

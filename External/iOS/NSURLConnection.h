@@ -31,6 +31,8 @@
 // start, cancel and the delegate's answers are for the main thread; cancel may also come from
 // another thread (it then waits until the main thread is outside the transfers).
 
+#include "External/iOS/NSError.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -80,12 +82,6 @@ bool IsFileURL(const std::string& url);
 // The local path of a "file" URL of this device (decoded); false for another scheme, another
 // host, a relative or empty path, or an escaped NUL.
 bool LocalPathOfFileURL(const std::string& url, std::string& path);
-
-struct NSError
-{
-    long code = 0;
-    std::string localizedDescription;
-};
 
 struct NSURLProtectionSpace
 {

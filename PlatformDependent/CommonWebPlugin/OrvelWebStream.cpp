@@ -623,7 +623,7 @@ bool OrvelWebStreamIsCached(OrvelWebStream& stream)
 namespace
 {
     // Each frame makes the streams' newly downloaded data available, after the time update.
-    const bool gPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopUpdateWebStreams, &UpdateWebStreams);
+    const bool gOrvelWebStreamPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopUpdateWebStreams, &UpdateWebStreams);
 
     // Downloads (below this library) recognise streamed web files and feed their streams through
     // their table.

@@ -849,6 +849,6 @@ void DeliverQueuedScriptEvents()
 namespace
 {
     // Each frame ends by delivering the plug-ins' queued script events.
-    const bool gPlayerLoopStepRegistered =
+    const bool gGameCenterPlayerLoopStepRegistered =
         RegisterPlayerLoopStep(kPlayerLoopDeliverPluginScriptEvents, &DeliverQueuedScriptEvents);
 }

@@ -15,7 +15,7 @@ class MPMoviePlayerController;
 class MPMoviePlayerViewController;
 class MoviePlayerContext;
 
-struct ColorRGBAf
+struct MovieColor
 {
     float r = 0, g = 0, b = 0, a = 1;
 };
@@ -38,7 +38,7 @@ public:
     static MoviePlayerContext* currentPlayingContext();
 
     // Starts the movie at the next turn of the main run loop; the game pauses now.
-    MoviePlayerContext(const std::string& url, const ColorRGBAf& backgroundColor, int movieControlMode, int scalingMode,
+    MoviePlayerContext(const std::string& url, const MovieColor& backgroundColor, int movieControlMode, int scalingMode,
         bool cancelOnTouch);
     ~MoviePlayerContext();
     MoviePlayerContext(const MoviePlayerContext&) = delete;
@@ -60,7 +60,7 @@ private:
     std::unique_ptr<MPMoviePlayerViewController> m_MovieController;
     std::unique_ptr<CancelMovieView> m_AuxView;
     int m_MovieControlMode = 0;
-    ColorRGBAf m_BackgroundColor;
+    MovieColor m_BackgroundColor;
     int m_ScalingMode = 0;
     bool m_CancelOnTouch = false;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);

@@ -202,5 +202,5 @@ void SendQueuedMessages()
 namespace
 {
     // Each frame delivers the messages other threads and plug-ins queued, before the rendering.
-    const bool gPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopSendQueuedMessages, &SendQueuedMessages);
+    const bool gNativeMessagesPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopSendQueuedMessages, &SendQueuedMessages);
 }

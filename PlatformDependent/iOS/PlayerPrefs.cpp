@@ -132,5 +132,5 @@ void SynchronizeUserDefaults()
 namespace
 {
     // The player's shutdown writes the pending preferences.
-    const bool gPlayerStepRegistered = RegisterPlayerStep(kPlayerWritePreferences, &SynchronizeUserDefaults);
+    const bool gPlayerPrefsPlayerStepRegistered = RegisterPlayerStep(kPlayerWritePreferences, &SynchronizeUserDefaults);
 }

@@ -17,7 +17,7 @@ namespace DefaultAllocatorCache
     };
 
     const int kCachedAlignment = 16;
-    const ptrdiff_t kBlockOverhead = 16 + 11;   // per-block overhead at the default alignment
+    const ptrdiff_t kCachedBlockOverhead = 16 + 11;   // per-block overhead at the default alignment
 
     // Size classes of cached blocks (user bytes): 16..256 by 16, 320..512 by 64, 640..1024 by
     // 128, then four classes per doubling up to 16 KB.
@@ -105,7 +105,7 @@ namespace DefaultAllocatorCache
 
     constinit Mutex s_SlotMutex;
     constinit SlotOwner s_Slots[kMaxSlots] = {};
-    constinit std::atomic<uint64_t> s_NextGeneration(1);
+    constinit std::atomic<uint64_t> s_NextCacheGeneration(1);
     constinit thread_local ThreadCache* t_Caches[kMaxSlots] = {};
 
     pthread_key_t s_ExitKey;
@@ -170,7 +170,7 @@ static void ReleaseCacheThunk(void* allocator, ThreadCache* cache)
 
 template<class LLAllocator>
 OrvelDefaultAllocator<LLAllocator>::OrvelDefaultAllocator(const char* name)
-    : BaseAllocator(name), m_CacheSlot(-1), m_Generation(s_NextGeneration.fetch_add(1)), m_Caches(nullptr)
+    : BaseAllocator(name), m_CacheSlot(-1), m_Generation(s_NextCacheGeneration.fetch_add(1)), m_Caches(nullptr)
 {
     Mutex::AutoLock lock(s_SlotMutex);
     for (int slot = 0; slot < kMaxSlots; ++slot)
@@ -277,7 +277,7 @@ template<class LLAllocator>
 inline void OrvelDefaultAllocator<LLAllocator>::AddStatistics(ThreadCache* cache, ptrdiff_t used,
     ptrdiff_t overhead, ptrdiff_t reserved, ptrdiff_t count) const
 {
-    const ptrdiff_t extra = overhead - kBlockOverhead * count;
+    const ptrdiff_t extra = overhead - kCachedBlockOverhead * count;
     if (cache != nullptr)
     {
         Bump(cache->used, used);
@@ -343,7 +343,7 @@ namespace DefaultAllocatorCache
     // it holds.
     inline bool CountCached(ThreadCache* cache, ptrdiff_t size, int c, ptrdiff_t direction)
     {
-        Bump(cache->reserved, direction * (size + kBlockOverhead - ptrdiff_t(GetClassRawSize(c))));
+        Bump(cache->reserved, direction * (size + kCachedBlockOverhead - ptrdiff_t(GetClassRawSize(c))));
         const ptrdiff_t used = cache->used.load(std::memory_order_relaxed) + direction * size;
         cache->used.store(used, std::memory_order_relaxed);
         cache->count.store(cache->count.load(std::memory_order_relaxed) + direction, std::memory_order_relaxed);
@@ -528,9 +528,9 @@ size_t OrvelDefaultAllocator<LLAllocator>::GetOverheadBytes() const
         Flush(cache);
     Mutex::AutoLock lock(m_Mutex);
     ptrdiff_t overhead = ptrdiff_t(m_OverheadBytes.load(std::memory_order_relaxed))
-        + kBlockOverhead * ptrdiff_t(m_NumAllocations.load(std::memory_order_relaxed));
+        + kCachedBlockOverhead * ptrdiff_t(m_NumAllocations.load(std::memory_order_relaxed));
     for (ThreadCache* c = m_Caches; c != nullptr; c = c->next)
-        overhead += c->extraOverhead.load(std::memory_order_relaxed) + kBlockOverhead * c->count.load(std::memory_order_relaxed);
+        overhead += c->extraOverhead.load(std::memory_order_relaxed) + kCachedBlockOverhead * c->count.load(std::memory_order_relaxed);
     return (overhead > 0 ? size_t(overhead) : 0) + m_Index.GetTableBytes();
 }
 

@@ -81,7 +81,7 @@ void AnimationManagerUpdate()
 namespace
 {
     // One update serves both lists: it animates the fixed-step list while a fixed step is active.
-    const bool gPlayerLoopStepsRegistered =
+    const bool gAnimationManagerPlayerLoopStepsRegistered =
         RegisterPlayerLoopStep(kPlayerLoopAnimationFixedUpdate, &AnimationManagerUpdate) &&
         RegisterPlayerLoopStep(kPlayerLoopAnimationUpdate, &AnimationManagerUpdate);
 }

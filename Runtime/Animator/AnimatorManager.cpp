@@ -348,7 +348,7 @@ void AnimatorManagerUpdateSecondPass()
 namespace
 {
     // The animators' two passes around the animation update, in each fixed step and in the frame.
-    const bool gPlayerLoopStepsRegistered =
+    const bool gAnimatorManagerPlayerLoopStepsRegistered =
         RegisterPlayerLoopStep(kPlayerLoopAnimatorFixedFirstPass, &AnimatorManagerFixedUpdateFirstPass) &&
         RegisterPlayerLoopStep(kPlayerLoopAnimatorFixedSecondPass, &AnimatorManagerFixedUpdateSecondPass) &&
         RegisterPlayerLoopStep(kPlayerLoopAnimatorFirstPass, &AnimatorManagerUpdateFirstPass) &&

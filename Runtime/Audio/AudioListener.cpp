@@ -18,7 +18,7 @@
 
 namespace
 {
-void LogKitError(FMOD_RESULT result)
+void LogListenerKitError(FMOD_RESULT result)
 {
     if (result != FMOD_OK)
         DebugStringToFile(FMOD_ErrorString(result), 0, "", 0, LogModeError);
@@ -32,7 +32,7 @@ FMOD_VECTOR UnitOrZero(const Vector3f& v)
     return {0.0f, 0.0f, 0.0f};
 }
 
-void OnDidAddComponent(Object* receiver, int, MessagePayload&) { static_cast<AudioListener*>(receiver)->ApplyFilters(); }
+void OnListenerDidAddComponent(Object* receiver, int, MessagePayload&) { static_cast<AudioListener*>(receiver)->ApplyFilters(); }
 }
 
 AudioListener::AudioListener(MemLabelId label)
@@ -99,8 +99,8 @@ void AudioListener::ApplyFilters()
         FMOD::DSP* dsp = filter != nullptr ? filter->GetOrCreateDSP() : nullptr;
         if (dsp == nullptr)
             continue;
-        LogKitError(dsp->remove());
-        LogKitError(manager->GetFXIgnoreVolGroup()->addDSP(dsp, nullptr));
+        LogListenerKitError(dsp->remove());
+        LogListenerKitError(manager->GetFXIgnoreVolGroup()->addDSP(dsp, nullptr));
     }
 }
 
@@ -127,7 +127,7 @@ void AudioListener::RegisterClassRecord()
 
 void AudioListener::InitializeClass()
 {
-    RegisterMessageHandler(ClassID(AudioListener), kDidAddComponent, &OnDidAddComponent, kMessageKindNone);
+    RegisterMessageHandler(ClassID(AudioListener), kDidAddComponent, &OnListenerDidAddComponent, kMessageKindNone);
 }
 
 void RegisterClass_AudioListener()

@@ -643,7 +643,7 @@ namespace
 {
     // The audio manager of its manager-context slot updates in each fixed step and once a frame
     // after the scripts' LateUpdate; a frame without one skips both.
-    const bool gPlayerLoopStepsRegistered =
+    const bool gAudioManagerPlayerLoopStepsRegistered =
         RegisterPlayerLoopStep(kPlayerLoopAudioFixedUpdate, [] {
             if (GameManager* audio = GetGameManagerInSlot(ManagerContext::kAudioManager))
                 AudioManagerFixedUpdate(*audio);
@@ -662,6 +662,6 @@ namespace
         if (GameManager* audio = GetGameManagerInSlot(ManagerContext::kAudioManager))
             AudioManagerSetPause(*audio, paused);
     }
-    const bool gPlayerStepsRegistered = RegisterPlayerStep(kPlayerPauseAudio, [] { SetAudioPaused(true); }) &&
+    const bool gAudioManagerPlayerStepsRegistered = RegisterPlayerStep(kPlayerPauseAudio, [] { SetAudioPaused(true); }) &&
         RegisterPlayerStep(kPlayerResumeAudio, [] { SetAudioPaused(false); });
 }

@@ -25,11 +25,11 @@
 
 namespace
 {
-const int kRigidbodyClassID = 54;
+const int kSourceRigidbodyClassID = 54;
 
 // Kit failures of the source are logged with the kit's text; a channel that ended (36) is not a
 // failure the log needs to hear about.
-void LogKitError(FMOD_RESULT result)
+void LogSourceKitError(FMOD_RESULT result)
 {
     if (result != FMOD_OK && result != FMOD_ERR_INVALID_HANDLE)
         DebugStringToFile(FMOD_ErrorString(result), 0, "", 0, LogModeError);
@@ -66,7 +66,7 @@ void LimitSingleKey(AnimationCurve& curve)
 
 void SetKeys(AnimationCurve& curve, std::initializer_list<Keyframe> keys) { curve.Assign(keys.begin(), keys.end()); }
 
-void OnDidAddComponent(Object* receiver, int, MessagePayload&) { static_cast<AudioSource*>(receiver)->ApplyFilters(); }
+void OnSourceDidAddComponent(Object* receiver, int, MessagePayload&) { static_cast<AudioSource*>(receiver)->ApplyFilters(); }
 }  // namespace
 
 // ---- AudioBehaviour ---------------------------------------------------------------------------------
@@ -394,7 +394,7 @@ bool AudioSource::UpdateChannel(FMOD::Channel* channel)
         return true;
     const Vector3f position = transform->GetPosition();
     Vector3f velocity;
-    if (Rigidbody* body = static_cast<Rigidbody*>(gameObject->QueryComponentDerivedFrom(kRigidbodyClassID)))
+    if (Rigidbody* body = static_cast<Rigidbody*>(gameObject->QueryComponentDerivedFrom(kSourceRigidbodyClassID)))
         velocity = body->GetVelocity();
     else
     {
@@ -438,9 +438,9 @@ void AudioSource::SetupGroups()
         return;
     FMOD::System* system = manager->GetFMODSystem();
     if (m_DryGroup == nullptr)
-        LogKitError(system->createChannelGroup("Dry Group", &m_DryGroup));
+        LogSourceKitError(system->createChannelGroup("Dry Group", &m_DryGroup));
     if (m_WetGroup == nullptr)
-        LogKitError(system->createChannelGroup("Wet Group", &m_WetGroup));
+        LogSourceKitError(system->createChannelGroup("Wet Group", &m_WetGroup));
     FMOD::ChannelGroup* target = TargetGroup();
     if (m_DryGroup == nullptr || m_WetGroup == nullptr || target == nullptr)
         return;
@@ -449,22 +449,22 @@ void AudioSource::SetupGroups()
     if (m_BypassEffects)
     {
         if (parent != target)
-            LogKitError(target->addGroup(m_DryGroup));
+            LogSourceKitError(target->addGroup(m_DryGroup));
         FMOD::DSP* head = nullptr;
         if (m_WetGroup->getDSPHead(&head) == FMOD_OK && head != nullptr)
-            LogKitError(head->disconnectAll(false, true));
+            LogSourceKitError(head->disconnectAll(false, true));
     }
     else
     {
         if (parent != m_WetGroup)
-            LogKitError(m_WetGroup->addGroup(m_DryGroup));
-        LogKitError(target->addGroup(m_WetGroup));
+            LogSourceKitError(m_WetGroup->addGroup(m_DryGroup));
+        LogSourceKitError(target->addGroup(m_WetGroup));
     }
     const FMOD_REVERB_CHANNELPROPERTIES reverb{0, m_BypassReverbZones ? -10000 : 0, 0, nullptr};
     if (m_Channel != nullptr)
-        LogKitError(m_Channel->setReverbProperties(&reverb));
+        LogSourceKitError(m_Channel->setReverbProperties(&reverb));
     for (OneShot* oneShot : m_OneShots)
-        LogKitError(oneShot->channel->setReverbProperties(&reverb));
+        LogSourceKitError(oneShot->channel->setReverbProperties(&reverb));
 }
 
 void AudioSource::ReleaseGroups()
@@ -472,9 +472,9 @@ void AudioSource::ReleaseGroups()
     if (SystemAlive(GetAudioManagerPtr()))
     {
         if (m_DryGroup != nullptr)
-            LogKitError(m_DryGroup->release());
+            LogSourceKitError(m_DryGroup->release());
         if (m_WetGroup != nullptr)
-            LogKitError(m_WetGroup->release());
+            LogSourceKitError(m_WetGroup->release());
     }
     m_DryGroup = nullptr;
     m_WetGroup = nullptr;
@@ -503,7 +503,7 @@ void AudioSource::RemoveFilterDSPsFromGraph()
     std::vector<FMOD::DSP*> dsps;
     GetFilterDSPs(false, dsps);
     for (FMOD::DSP* dsp : dsps)
-        LogKitError(dsp->remove());
+        LogSourceKitError(dsp->remove());
 }
 
 void AudioSource::ApplyFilters()
@@ -516,8 +516,8 @@ void AudioSource::ApplyFilters()
     {
         if (dsp == m_PlayingDSP)
             continue;
-        LogKitError(dsp->remove());
-        LogKitError(m_WetGroup->addDSP(dsp, nullptr));
+        LogSourceKitError(dsp->remove());
+        LogSourceKitError(m_WetGroup->addDSP(dsp, nullptr));
     }
 }
 
@@ -580,13 +580,13 @@ void AudioSource::Play(double time)
             if (AudioCustomFilter* filter = static_cast<AudioCustomFilter*>(userData))
                 filter->SetPlayingSource(this);
             m_PlayingDSP = dsp;
-            LogKitError(dsp->remove());
+            LogSourceKitError(dsp->remove());
             FMOD::Channel* channel = nullptr;
             const FMOD_RESULT result = manager->GetFMODSystem()->playDSP(FMOD_CHANNEL_FREE, dsp, true, &channel);
-            LogKitError(result);
+            LogSourceKitError(result);
             m_Channel = result == FMOD_OK ? channel : nullptr;
             if (m_Channel != nullptr)
-                LogKitError(m_Channel->setMode(FMOD_3D));
+                LogSourceKitError(m_Channel->setMode(FMOD_3D));
         }
     }
     if (m_Channel == nullptr)
@@ -878,7 +878,7 @@ void AudioSource::RegisterClassRecord()
 
 void AudioSource::InitializeClass()
 {
-    RegisterMessageHandler(ClassID(AudioSource), kDidAddComponent, &OnDidAddComponent, kMessageKindNone);
+    RegisterMessageHandler(ClassID(AudioSource), kDidAddComponent, &OnSourceDidAddComponent, kMessageKindNone);
 }
 
 void RegisterClass_AudioSource()

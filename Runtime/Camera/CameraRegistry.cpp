@@ -259,7 +259,7 @@ bool GetCurrentCameraView(CurrentCameraView& out)
 namespace
 {
     // The frame's rendering draws the cameras while the device is usable.
-    const bool gPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopRenderCameras, &RenderCameras);
+    const bool gCameraRegistryPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopRenderCameras, &RenderCameras);
     // Render textures and grab passes (below the cameras) read the camera being rendered.
     const bool gCurrentCameraServicesFilled = [] {
         GetCurrentCameraServices().getCurrentCameraView = &GetCurrentCameraView;
@@ -271,7 +271,7 @@ namespace
 {
     // Render textures set the back buffer's viewport, and the temporary pool sizes viewport-sized
     // textures, from the cameras.
-    const bool gTextureServicesFilled = [] {
+    const bool gCameraRegistryTextureServicesFilled = [] {
         TextureUpperServices& services = GetTextureUpperServices();
         services.getCameraWindowRect = &CameraRegistryGetWindowRect;
         return true;

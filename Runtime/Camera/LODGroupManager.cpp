@@ -216,5 +216,5 @@ namespace
                 LODGroupManagerSetMaximumLOD(*manager, level);
         },
     };
-    const bool gQualityTargetsRegistered = RegisterQualityLODTargets(&kQualityTargets);
+    const bool gLODGroupManagerQualityTargetsRegistered = RegisterQualityLODTargets(&kQualityTargets);
 }

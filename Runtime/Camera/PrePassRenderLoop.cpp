@@ -172,7 +172,7 @@ struct PrePassSlots
 // rebuilt since the last one.
 PrePassSlots gSlots;
 
-const PrePassSlots& Slots()
+const PrePassSlots& PrePassSlotTable()
 {
     return gSlots;
 }
@@ -368,7 +368,7 @@ void PrePassRenderLoop::Run(CameraRenderLoop& context, dynamic_array<RenderQueue
     });
 
     gSlots.Lookup();
-    const PrePassSlots& slots = Slots();
+    const PrePassSlots& slots = PrePassSlotTable();
     Vector4f fade, fadeCenter;
     CalculateShadowFadeValues(camera, 1.0f, fade, fadeCenter);
     SetBuiltinVector(device, slots.lightmapFade, fade);
@@ -594,7 +594,7 @@ RenderTexture* PrePassRenderLoop::RenderLighting(RenderTexture* target, RenderTe
     CameraRenderLoop& context = *m_Context;
     Camera& camera = *context.camera;
     GfxDevice& device = *GetGfxDevice();
-    const PrePassSlots& slots = Slots();
+    const PrePassSlots& slots = PrePassSlotTable();
 
     LightingState& state = m_Lighting;
     state.target = target;
@@ -684,7 +684,7 @@ RenderTexture* PrePassRenderLoop::RenderLight(const VisibleLightRecord& record, 
     CameraRenderLoop& context = *m_Context;
     Camera& camera = *context.camera;
     GfxDevice& device = *GetGfxDevice();
-    const PrePassSlots& slots = Slots();
+    const PrePassSlots& slots = PrePassSlotTable();
     Light& light = *record.light;
     Material& lighting = *GetLightingMaterial();
 
@@ -888,7 +888,7 @@ void PrePassRenderLoop::RenderFinal(RenderTexture* target, RenderTexture* lightB
     dynamic_array<RenderQueueEntry>& entries = *m_Entries;
     GfxDevice& device = *GetGfxDevice();
     Camera& camera = *context.camera;
-    const PrePassSlots& slots = Slots();
+    const PrePassSlots& slots = PrePassSlotTable();
 
     device.SetTransformFlags(0, false);
     RenderTexture::SetActiveTexture(target);

@@ -710,14 +710,14 @@ ORVEL_CLASS_REGISTRATION(Renderer);
 namespace
 {
     // A replacing level change brings the renderers' scene registration up to date in its clean-up.
-    const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeUpdateRenderers, &UpdateAllRenderers);
+    const bool gRendererLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeUpdateRenderers, &UpdateAllRenderers);
 }
 
 namespace
 {
     // The frame sends the previous frame's visibility changes, brings the scene registration up to
     // date before skinning, and clears the scene's frame list after the presentation.
-    const bool gPlayerLoopStepsRegistered =
+    const bool gRendererPlayerLoopStepsRegistered =
         RegisterPlayerLoopStep(kPlayerLoopSendVisibilityChanges, &RendererSceneSendVisibilityChanges) &&
         RegisterPlayerLoopStep(kPlayerLoopUpdateRendererScene, &UpdateAllRenderers) &&
         RegisterPlayerLoopStep(kPlayerLoopClearRendererScene, &RendererSceneClearFrame);
@@ -726,13 +726,13 @@ namespace
 namespace
 {
     // A primitive's renderer takes the default material in its first slot.
-    const bool gPrimitiveStepRegistered = RegisterPrimitiveSetMaterial(&RendererSetMaterialAt);
+    const bool gRendererPrimitiveStepRegistered = RegisterPrimitiveSetMaterial(&RendererSetMaterialAt);
 }
 
 namespace
 {
     // A legacy emitter's renderer joins the scene update after the emitter moved its particles.
-    const bool gParticleServicesFilled = [] {
+    const bool gRendererParticleServicesFilled = [] {
         GetParticleUpperServices().queueRendererSceneUpdate = &RendererQueueSceneUpdate;
         return true;
     }();
@@ -746,7 +746,7 @@ namespace
 
     // Animated material channels write the renderer's own material values; animations culled by
     // their renderers read whether they were visible.
-    const bool gAnimationServicesFilled = [] {
+    const bool gRendererAnimationServicesFilled = [] {
         AnimationUpperServices& services = GetAnimationUpperServices();
         services.setMaterialInstanceValue = &RendererSetMaterialInstanceValue;
         services.isRendererVisible = [](Component& renderer) { return static_cast<Renderer&>(renderer).IsVisible(); };
@@ -754,7 +754,7 @@ namespace
     }();
 
     // A collider added by code is sized by the renderer's bounds.
-    const bool gPhysicsServicesFilled = [] {
+    const bool gRendererPhysicsServicesFilled = [] {
         GetPhysicsUpperServices().calculateLocalBoundsForCollider = &CalculateLocalBoundsForCollider;
         return true;
     }();

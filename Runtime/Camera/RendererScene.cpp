@@ -454,7 +454,7 @@ void RendererScene::SendVisibilityChanges()
 namespace
 {
     // Animations culled by their bounds wait in the scene's list for its visibility test.
-    const bool gAnimationServicesFilled = [] {
+    const bool gRendererSceneAnimationServicesFilled = [] {
         GetAnimationUpperServices().registerAnimationForCulling = &RendererSceneRegisterAnimationForCulling;
         return true;
     }();

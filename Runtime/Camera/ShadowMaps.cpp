@@ -29,7 +29,7 @@ namespace
     const int kRendererGLES20 = 8;
     const int kRendererKind11 = 11;
 
-    const QualitySetting& CurrentQuality()
+    const QualitySetting& CurrentShadowMapQuality()
     {
         static const QualitySetting kNoSettings;
         const QualitySettings* settings = GetQualitySettings();
@@ -213,7 +213,7 @@ int PrepareShadowCascades(ShadowCullData& data, const Light& light)
     {
         GfxDevice* device = GetGfxDevice();
         const int renderer = device != nullptr ? device->GetRenderer() : 0;
-        count = (renderer == kRendererGLES20 || renderer == kRendererKind11) ? 1 : CurrentQuality().shadowCascades;
+        count = (renderer == kRendererGLES20 || renderer == kRendererKind11) ? 1 : CurrentShadowMapQuality().shadowCascades;
         count = count >= 4 ? 4 : (count >= 2 ? 2 : 1);
         CalculateShadowCascadeSplits(camera.GetNear(), data.shadowRange, count, data.splitDistances, data.splitFractions);
         for (int k = count + 1; k <= 4; ++k)

@@ -18,7 +18,7 @@ namespace
     bool NativeShadowMapsUnusableForSpot() { return GetGraphicsCaps().renderingFlag1; }
     bool SoftShadowsDisabled() { return GetGraphicsCaps().renderingFlag2; }
 
-    const QualitySetting& CurrentQuality()
+    const QualitySetting& CurrentShadowQuality()
     {
         static const QualitySetting kNoSettings;
         const QualitySettings* settings = GetQualitySettings();
@@ -43,7 +43,7 @@ bool IsShadowCapable()
 
 bool IsSoftShadowsEnabled()
 {
-    const QualitySetting& quality = CurrentQuality();
+    const QualitySetting& quality = CurrentShadowQuality();
     return !SoftShadowsDisabled() && quality.shadows >= 2 && quality.shadowDistance > 0.0f;
 }
 
@@ -65,7 +65,7 @@ void SetShadowsKeywords(int kind, int shadowType, bool collecting, bool softAllo
     gShaderKeywords.Disable(kKeywordShadowsNative);
     SetKeyword(kKeywordShadowsSoft, shadowType == kShadowSoft && softAllowed);
     SetKeyword(kKeywordShadowsSplitSpheres,
-        shadowType != kShadowNone && kind == kShadowLightDirectional && CurrentQuality().shadowProjection == 1);
+        shadowType != kShadowNone && kind == kShadowLightDirectional && CurrentShadowQuality().shadowProjection == 1);
     if (collecting)
     {
         gShaderKeywords.Enable(kKeywordShadowsScreen);

@@ -524,7 +524,7 @@ std::uint64_t ReadHostClockTicks()
 namespace
 {
     // A replacing level change lets the device forget its cached state in its clean-up.
-    const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeForgetDeviceState, [] {
+    const bool gGfxDeviceLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeForgetDeviceState, [] {
         if (GfxDevice* device = GetGfxDevice())
             device->ForgetCachedState();
     });
@@ -550,7 +550,7 @@ namespace
 namespace
 {
     // The engine's clean-up first waits for the GPU to finish.
-    const bool gPlayerStepRegistered = RegisterPlayerStep(kPlayerWaitForGpu, [] {
+    const bool gGfxDevicePlayerStepRegistered = RegisterPlayerStep(kPlayerWaitForGpu, [] {
         if (GfxDevice* device = GetGfxDevice())
             device->WaitForGpu();
     });

@@ -198,7 +198,7 @@ namespace
 {
     // The engine creates the screen manager at start-up and destroys it last in its clean-up; a
     // pause and a quit take the cursor off the screen and make it inactive.
-    const bool gPlayerStepsRegistered =
+    const bool gScreenManagerPlayerStepsRegistered =
         RegisterPlayerStep(kPlayerCreateScreenManager, &CreateScreenManager) &&
         RegisterPlayerStep(kPlayerDestroyScreenManager, &DestroyScreenManager) &&
         RegisterPlayerStep(kPlayerTakeCursorOffScreen, [] {

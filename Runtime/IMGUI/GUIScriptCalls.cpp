@@ -173,7 +173,7 @@ namespace
 {
     // The frame dispatches the queued GUI events after the fixed steps, asks whether the GUI used
     // the mouse for the mouse events sent to scripts, and repaints the GUI after the cameras.
-    const bool gPlayerLoopStepsRegistered =
+    const bool gGUIScriptCallsPlayerLoopStepsRegistered =
         RegisterPlayerLoopStep(kPlayerLoopDispatchGUIEvents, &GUIManagerDoGUIEvents) &&
         RegisterPlayerLoopStep(kPlayerLoopRepaintGUI, &GUIManagerRepaint) &&
         RegisterPlayerLoopGUIUsedMouse(&GUIManagerDidGUIUseMouse);
@@ -182,6 +182,6 @@ namespace
 namespace
 {
     // The engine creates the GUI manager at start-up and destroys it in its clean-up.
-    const bool gPlayerStepsRegistered = RegisterPlayerStep(kPlayerCreateGUIManager, &GUIManagerInitGUIManager) &&
+    const bool gGUIScriptCallsPlayerStepsRegistered = RegisterPlayerStep(kPlayerCreateGUIManager, &GUIManagerInitGUIManager) &&
         RegisterPlayerStep(kPlayerDestroyGUIManager, &GUIManagerCleanupGUIManager);
 }

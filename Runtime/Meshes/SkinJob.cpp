@@ -89,7 +89,7 @@ namespace
 {
     // The device (below the meshes) runs the jobs it queues, and drops the ones it cannot run,
     // through its table.
-    const bool gGfxDeviceServicesFilled = [] {
+    const bool gSkinJobGfxDeviceServicesFilled = [] {
         GetGfxDeviceUpperServices().runSkinJob = [](SkinJob& job) { job.Run(); };
         GetGfxDeviceUpperServices().freeSkinJobBuffers = [](SkinJob& job) { job.FreeBuffers(); };
         return true;

@@ -632,7 +632,7 @@ void TransformVertexChannels(void* destination, const void* const* channelData, 
 namespace
 {
     // The device's dynamic batches copy their meshes' vertices transformed.
-    const bool gGfxDeviceServicesFilled = [] {
+    const bool gVertexDataGfxDeviceServicesFilled = [] {
         GetGfxDeviceUpperServices().transformVertexChannels = &TransformVertexChannels;
         return true;
     }();

@@ -36,7 +36,7 @@ namespace
 
     bool gScriptMessagesSuspended = false;
 
-    const CommonScriptingClasses* CommonClasses()
+    const CommonScriptingClasses* BehaviourCommonClasses()
     {
         MonoManager* manager = GetMonoManagerPtr();
         return manager ? &manager->GetCommonClasses() : nullptr;
@@ -366,7 +366,7 @@ void MonoBehaviour::AddRenderAndAudioFilters()
     if (ScriptingMethod* filter = GetMethod(kRenderImageFilterMethod); filter != nullptr && gameObject != nullptr)
     {
         Component* camera = gameObject->QueryComponentExactClassID(kCameraClassID);
-        const CommonScriptingClasses* common = CommonClasses();
+        const CommonScriptingClasses* common = BehaviourCommonClasses();
         if (camera != nullptr && common != nullptr)
             AddScriptImageFilter(*camera, *this, MethodHasAttribute(filter, common->imageEffectTransformsToLDR),
                 MethodHasAttribute(filter, common->imageEffectOpaque));
@@ -608,7 +608,7 @@ MonoObject* MonoBehaviour::InvokeMethodWithArgument(ScriptingMethod* method, Mon
             void* arguments[1] = { direct };
             return mono_runtime_invoke(method->monoMethod, instance, arguments, exception);
         }
-        const CommonScriptingClasses* common = CommonClasses();
+        const CommonScriptingClasses* common = BehaviourCommonClasses();
         if (common == nullptr || common->setupCoroutine_InvokeMember == nullptr)
             return nullptr;
         void* arguments[3] = { instance, CStringToManagedString(MethodName(method)), argument };
@@ -642,7 +642,7 @@ Coroutine* MonoBehaviour::CallMethodOrStartCoroutine(ScriptingMethod* method, Mo
 
 Coroutine* MonoBehaviour::HandleCoroutineReturnValue(ScriptingMethod* method, MonoObject* result)
 {
-    const CommonScriptingClasses* common = CommonClasses();
+    const CommonScriptingClasses* common = BehaviourCommonClasses();
     if (common == nullptr || common->iEnumerator == nullptr || MethodReturnClass(method) != common->iEnumerator)
         return nullptr;
     return CreateCoroutine(result, method);
@@ -744,7 +744,7 @@ UInt32 MonoBehaviour::GetMessageHandlingMask() const
 
 Coroutine* MonoBehaviour::CreateCoroutine(MonoObject* enumerator, ScriptingMethod* startingMethod)
 {
-    const CommonScriptingClasses* common = CommonClasses();
+    const CommonScriptingClasses* common = BehaviourCommonClasses();
     ScriptingMethod* moveNext = nullptr;
     ScriptingMethod* current = nullptr;
     if (common != nullptr && enumerator != nullptr && common->iEnumerator_MoveNext && common->iEnumerator_Current)
@@ -989,7 +989,7 @@ namespace
 {
     // The unloading of unused assets runs a going script's disable messages and takes the census
     // on from each script instance it marks.
-    const bool gGarbageCollectServicesFilled = [] {
+    const bool gMonoBehaviourGarbageCollectServicesFilled = [] {
         GarbageCollectScriptServices& services = GetGarbageCollectScriptServices();
         services.callDisableMessages = &MonoBehaviourCallDisableMessages;
         services.continueCensus = &MonoBehaviourContinueCensus;

@@ -16,7 +16,7 @@
 
 namespace
 {
-const CommonScriptingClasses* CommonClasses()
+const CommonScriptingClasses* AnimationEventCommonClasses()
 {
     MonoManager* manager = GetMonoManagerPtr();
     return manager ? &manager->GetCommonClasses() : nullptr;
@@ -54,7 +54,7 @@ void MonoBehaviourFireAnimationEvent(Component& component, AnimationEvent& event
     ScriptingMethod* method = behaviour->FindMethod(event.functionName.c_str());
     if (method == nullptr)
         return;
-    const CommonScriptingClasses* common = CommonClasses();
+    const CommonScriptingClasses* common = AnimationEventCommonClasses();
 
     ScriptingInvocation invocation(method);
     invocation.object = behaviour->GetInstance();

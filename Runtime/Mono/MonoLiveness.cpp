@@ -463,7 +463,7 @@ void liveness_state_free(LivenessState* state)
 namespace
 {
     // The unloading of unused assets takes its census of the managed heap through these.
-    const bool gGarbageCollectServicesFilled = [] {
+    const bool gMonoLivenessGarbageCollectServicesFilled = [] {
         GarbageCollectScriptServices& services = GetGarbageCollectScriptServices();
         services.censusNew = &liveness_state_new;
         services.censusFromStatics = &liveness_from_statics;

@@ -721,12 +721,12 @@ Object* MonoManager::FindScriptByClass(MonoClass* klass)
 namespace
 {
     // A replacing level change collects the managed garbage in its clean-up.
-    const bool gLevelChangeStepRegistered =
+    const bool gMonoManagerLevelChangeStepRegistered =
         RegisterLevelChangeStep(kLevelChangeCollectManagedGarbage, &FullManagedGarbageCollection);
 }
 
 namespace
 {
     // The player's shutdown shuts the scripting runtime down after the engine's clean-up.
-    const bool gPlayerStepRegistered = RegisterPlayerStep(kPlayerShutDownScripting, &CleanupMonoRuntime);
+    const bool gMonoManagerPlayerStepRegistered = RegisterPlayerStep(kPlayerShutDownScripting, &CleanupMonoRuntime);
 }

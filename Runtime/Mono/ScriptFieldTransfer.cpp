@@ -214,7 +214,7 @@ namespace
 
     bool IsCoreLibraryClass(MonoClass* klass) { return mono_class_get_image(klass) == mono_get_corlib(); }
 
-    bool IsDerivedFrom(MonoClass* klass, MonoClass* base)
+    bool IsManagedClassDerivedFrom(MonoClass* klass, MonoClass* base)
     {
         return klass != nullptr && base != nullptr && (klass == base || mono_class_is_subclass_of(klass, base, false));
     }
@@ -675,7 +675,7 @@ namespace
         bool TransferClassField(const ScriptFieldTransferContext& context, MonoClassField* field, const char* name, MonoClass* klass)
         {
             const CommonScriptingClasses& h = *context.handles;
-            if (klass == nullptr || IsDerivedFrom(klass, h.multicastDelegate))
+            if (klass == nullptr || IsManagedClassDerivedFrom(klass, h.multicastDelegate))
                 return true;
             if (ClassIDForManagedClassHierarchy(klass) != -1)
             {

@@ -72,7 +72,7 @@ ORVEL_CLASS_REGISTRATION(NavMeshSettings);
 namespace
 {
     // The navigation manager of its service slot updates each frame before the scripts' Update.
-    const bool gPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopUpdateNavigation, [] {
+    const bool gNavMeshSettingsPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopUpdateNavigation, [] {
         if (INavMeshManager* navigation = GetNavMeshManager())
             navigation->Update();
     });

@@ -345,12 +345,12 @@ void WorldParticleCollider2::UpdateCollider(ParticleEmitter2& emitter, Emitter2F
 namespace
 {
     // A replacing level change updates the emitters once in its clean-up.
-    const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeUpdateParticleEmitters, &ParticleEmitterUpdateAll);
+    const bool gParticleEmitterLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeUpdateParticleEmitters, &ParticleEmitterUpdateAll);
 }
 
 namespace
 {
     // Each frame updates the emitters after the audio.
-    const bool gPlayerLoopStepRegistered =
+    const bool gParticleEmitterPlayerLoopStepRegistered =
         RegisterPlayerLoopStep(kPlayerLoopUpdateParticleEmitters, &ParticleEmitterUpdateAll);
 }

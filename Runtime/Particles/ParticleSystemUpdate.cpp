@@ -1455,7 +1455,7 @@ void ParticleSystemEndUpdateAll() { ParticleSystem::EndUpdateAll(); }
 namespace
 {
     // A replacing level change updates every particle system once (begin and end) in its clean-up.
-    const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeUpdateParticleSystems, [] {
+    const bool gParticleSystemUpdateLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeUpdateParticleSystems, [] {
         ParticleSystemBeginUpdateAll();
         ParticleSystemEndUpdateAll();
     });
@@ -1464,7 +1464,7 @@ namespace
 namespace
 {
     // The particle jobs start before the scripts' LateUpdate and are waited for after the cloth.
-    const bool gPlayerLoopStepsRegistered =
+    const bool gParticleSystemUpdatePlayerLoopStepsRegistered =
         RegisterPlayerLoopStep(kPlayerLoopBeginParticleUpdate, &ParticleSystemBeginUpdateAll) &&
         RegisterPlayerLoopStep(kPlayerLoopEndParticleUpdate, &ParticleSystemEndUpdateAll);
 }

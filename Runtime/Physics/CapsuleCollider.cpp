@@ -201,5 +201,5 @@ ORVEL_CLASS_REGISTRATION(CapsuleCollider);
 namespace
 {
     // The capsule and cylinder primitives' colliders are two units high.
-    const bool gPrimitiveStepRegistered = RegisterPrimitiveSetCapsuleHeight(&CapsuleColliderSetHeight);
+    const bool gCapsuleColliderPrimitiveStepRegistered = RegisterPrimitiveSetCapsuleHeight(&CapsuleColliderSetHeight);
 }

@@ -578,7 +578,7 @@ ORVEL_CLASS_REGISTRATION(MeshCollider);
 namespace
 {
     // Every mesh keeps its collision meshes here: prepared, marked for cooking, made and released.
-    const bool gMeshServicesFilled = [] {
+    const bool gMeshColliderMeshServicesFilled = [] {
         MeshUpperServices& services = GetMeshUpperServices();
         services.prepareCollisionData = &CollisionMeshDataPrepare;
         services.collisionDataNeedsCooking = &CollisionMeshDataSetNeedsCooking;

@@ -469,7 +469,7 @@ void PosarinZeroInitPose(posarin::HumanPose& pose)
 namespace
 {
     // A new clip constant starts from the zero pose.
-    const bool gAnimationServicesFilled = [] {
+    const bool gClipMuscleAnimationServicesFilled = [] {
         GetAnimationUpperServices().zeroInitPose = &PosarinZeroInitPose;
         return true;
     }();

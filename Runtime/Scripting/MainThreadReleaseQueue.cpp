@@ -62,5 +62,5 @@ void RunMainThreadReleases()
 namespace
 {
     // Each frame's last step releases the native records managed finalisers gave up since the last.
-    const bool gPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopRunMainThreadReleases, &RunMainThreadReleases);
+    const bool gMainThreadReleaseQueuePlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopRunMainThreadReleases, &RunMainThreadReleases);
 }

@@ -263,7 +263,7 @@ MonoObject* WrapperViaHandle(void* nativeValue, std::uint32_t& handle, MonoClass
 namespace
 {
     // The unloading of unused assets marks the engine objects the managed heap's wrappers hold.
-    const bool gGarbageCollectServicesFilled = [] {
+    const bool gScriptingWrappersGarbageCollectServicesFilled = [] {
         GetGarbageCollectScriptServices().wrapperInstanceID = &WrapperInstanceID;
         return true;
     }();

@@ -28,7 +28,7 @@ void DoSendMouseEvents(int guiUsedMouse, int mode)
 namespace
 {
     // When the build uses mouse events, each frame sends them after the GUI's events.
-    const bool gPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopSendMouseEvents, [] {
+    const bool gSendMouseEventsPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopSendMouseEvents, [] {
         DoSendMouseEvents(PlayerLoopGUIUsedMouse() ? 1 : 0, 1);
     });
 }

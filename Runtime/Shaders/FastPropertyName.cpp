@@ -99,13 +99,13 @@ std::int32_t FastPropertyNameIntern(const char* name)
 namespace
 {
     // The device's program parameter tables bind uniforms to property names by ID.
-    const bool gGfxDeviceServicesFilled = [] {
+    const bool gFastPropertyNameGfxDeviceServicesFilled = [] {
         GetGfxDeviceUpperServices().internPropertyName = &FastPropertyNameIntern;
         return true;
     }();
 
     // Animation binds material channels to property names by ID.
-    const bool gAnimationServicesFilled = [] {
+    const bool gFastPropertyNameAnimationServicesFilled = [] {
         GetAnimationUpperServices().internPropertyName = &FastPropertyNameIntern;
         return true;
     }();

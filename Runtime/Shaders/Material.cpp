@@ -680,5 +680,5 @@ Object* MaterialCreateCopy(Object& source)
 namespace
 {
     // A primitive's renderer draws with the default diffuse material.
-    const bool gPrimitiveStepRegistered = RegisterPrimitiveDefaultMaterial(&GetDefaultDiffuseMaterial);
+    const bool gMaterialPrimitiveStepRegistered = RegisterPrimitiveDefaultMaterial(&GetDefaultDiffuseMaterial);
 }

@@ -608,7 +608,7 @@ TexEnv* SetGlobalShaderTexture(Texture* texture, std::int32_t name)
 namespace
 {
     // The device binds programs and texture stages with the sheets' values.
-    const bool gGfxDeviceServicesFilled = [] {
+    const bool gPropertySheetGfxDeviceServicesFilled = [] {
         GfxDeviceUpperServices& services = GetGfxDeviceUpperServices();
         services.getVectorProperty = &PropertySheetGetVectorValue;
         services.getFloatProperty = &PropertySheetGetFloatValue;

@@ -58,7 +58,7 @@ const ShaderAlias kShaderAliases[] = {
     { "Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", "Nature/Terrain/Diffuse" },
 };
 
-const int kEngineInternalHideFlags = 1 | 4 | 8;
+const int kScriptMapperHideFlags = 1 | 4 | 8;
 
 ScriptMapper* GetScriptMapperIfExists()
 {
@@ -108,7 +108,7 @@ Shader* ScriptMapper::LookupExact(const std::string& name) const
         Shader* shader = it->second.GetObject();
         if (shader == nullptr)
             continue;
-        if (result == nullptr || (shader->GetHideFlags() & kEngineInternalHideFlags) != kEngineInternalHideFlags)
+        if (result == nullptr || (shader->GetHideFlags() & kScriptMapperHideFlags) != kScriptMapperHideFlags)
             result = shader;
     }
     return result;

@@ -491,13 +491,13 @@ namespace
 {
     // Graphics start-up creates the global shader state and ends by loading the default shader;
     // the engine's clean-up frees the state.
-    const bool gPlayerStepsRegistered =
+    const bool gShaderPlayerStepsRegistered =
         RegisterPlayerStep(kPlayerCreateGlobalShaderState, &CreateGlobalShaderState) &&
         RegisterPlayerStep(kPlayerLoadDefaultShader, [] { ShaderGetDefault(); }) &&
         RegisterPlayerStep(kPlayerFreeGlobalShaderState, &CleanupGlobalShaderState);
 
     // A lost context takes every program with it: the device has the shaders build theirs again.
-    const bool gGfxDeviceServicesFilled = [] {
+    const bool gShaderGfxDeviceServicesFilled = [] {
         GetGfxDeviceUpperServices().reloadAllShaders = &ShaderReloadAll;
         return true;
     }();

@@ -335,7 +335,7 @@ namespace
 {
     // Textures push their mip bias and UV scale to the environments using them, and name their
     // built-in textures for the properties' defaults.
-    const bool gTextureServicesFilled = [] {
+    const bool gTexEnvTextureServicesFilled = [] {
         TextureUpperServices& services = GetTextureUpperServices();
         services.setTexEnvMipBias = &TexEnvSetMipBias;
         services.setTexEnvUVScale = &TexEnvSetUVScale;

@@ -42,7 +42,7 @@ std::uint32_t NextRandom()
     return s[3];
 }
 
-Texture2D* TextureOf(SInt32 instanceID)
+Texture2D* BuiltinTextureOf(SInt32 instanceID)
 {
     return instanceID == 0 ? nullptr : DynamicCastByClassID<Texture2D>(Object::IDToPointer(instanceID));
 }
@@ -265,15 +265,15 @@ void BuiltinTextures::Forget()
     gBuiltins = BuiltinState();
 }
 
-Texture2D* BuiltinTextures::GetWhiteTexture() { return TextureOf(gBuiltins.white); }
-Texture2D* BuiltinTextures::GetBlackTexture() { return TextureOf(gBuiltins.black); }
-Texture2D* BuiltinTextures::GetRedTexture() { return TextureOf(gBuiltins.red); }
-Texture2D* BuiltinTextures::GetGrayTexture() { return TextureOf(gBuiltins.gray); }
-Texture2D* BuiltinTextures::GetBumpTexture() { return TextureOf(gBuiltins.bump); }
-Texture2D* BuiltinTextures::GetGrayscaleRampTexture() { return TextureOf(gBuiltins.ramp); }
-Texture2D* BuiltinTextures::GetRandomRotationTexture() { return TextureOf(gBuiltins.randomRotation); }
-Texture2D* BuiltinTextures::GetLightFalloffTexture() { return TextureOf(gBuiltins.lightFalloff); }
-Texture2D* BuiltinTextures::GetHaloFalloffTexture() { return TextureOf(gBuiltins.halo); }
+Texture2D* BuiltinTextures::GetWhiteTexture() { return BuiltinTextureOf(gBuiltins.white); }
+Texture2D* BuiltinTextures::GetBlackTexture() { return BuiltinTextureOf(gBuiltins.black); }
+Texture2D* BuiltinTextures::GetRedTexture() { return BuiltinTextureOf(gBuiltins.red); }
+Texture2D* BuiltinTextures::GetGrayTexture() { return BuiltinTextureOf(gBuiltins.gray); }
+Texture2D* BuiltinTextures::GetBumpTexture() { return BuiltinTextureOf(gBuiltins.bump); }
+Texture2D* BuiltinTextures::GetGrayscaleRampTexture() { return BuiltinTextureOf(gBuiltins.ramp); }
+Texture2D* BuiltinTextures::GetRandomRotationTexture() { return BuiltinTextureOf(gBuiltins.randomRotation); }
+Texture2D* BuiltinTextures::GetLightFalloffTexture() { return BuiltinTextureOf(gBuiltins.lightFalloff); }
+Texture2D* BuiltinTextures::GetHaloFalloffTexture() { return BuiltinTextureOf(gBuiltins.halo); }
 
 std::int32_t BuiltinTextures::GetBlackTextureID()
 {

@@ -18,7 +18,7 @@ namespace
 {
 TempRenderTexturePool* gPool = nullptr;
 
-RenderTexture* TextureOf(std::int32_t instanceID)
+RenderTexture* RenderTextureOf(std::int32_t instanceID)
 {
     return DynamicCastByClassID<RenderTexture>(Object::IDToPointer(instanceID));
 }
@@ -28,7 +28,7 @@ bool IsValidAntiAliasing(int samples)
     return unsigned(samples - 1) <= 7u && (samples & (samples - 1)) == 0;
 }
 
-bool IsPowerOfTwo(int v)
+bool IsPowerOfTwoSize(int v)
 {
     return v > 0 && (v & (v - 1)) == 0;
 }
@@ -103,14 +103,14 @@ RenderTexture* TempRenderTexturePool::Acquire(int width, int height, int depthFo
         if (width < 1 || height < 1)
             return nullptr;
     }
-    if (cube && (!IsPowerOfTwo(width) || width != height))
+    if (cube && (!IsPowerOfTwoSize(width) || width != height))
         return nullptr;
     if (!IsValidAntiAliasing(antiAliasing))
         return nullptr;
 
     for (FreeEntry* e = m_Head.next; e != &m_Head; e = e->next)
     {
-        RenderTexture* texture = TextureOf(e->instanceID);
+        RenderTexture* texture = RenderTextureOf(e->instanceID);
         if (texture == nullptr)
             continue;
         if (texture->GetDepthFormat() != depthFormat || texture->GetColorFormat() != colorFormat ||
@@ -182,7 +182,7 @@ void TempRenderTexturePool::NextFrame()
         FreeEntry* next = e->next;
         if (m_Frame - e->frame > 15 || m_Frame < e->frame)
         {
-            if (Object* texture = TextureOf(e->instanceID))
+            if (Object* texture = RenderTextureOf(e->instanceID))
                 DestroySingleObject(texture);
             Unlink(e);
         }
@@ -195,14 +195,14 @@ void TempRenderTexturePool::ReleaseAll()
     const std::vector<std::int32_t> taken(m_Taken.begin(), m_Taken.end());
     m_Taken.clear();
     for (std::int32_t id : taken)
-        if (Object* texture = TextureOf(id))
+        if (Object* texture = RenderTextureOf(id))
             DestroySingleObject(texture);
     while (m_Head.next != &m_Head)
     {
         FreeEntry* e = m_Head.next;
         const std::int32_t id = e->instanceID;
         Unlink(e);
-        if (Object* texture = TextureOf(id))
+        if (Object* texture = RenderTextureOf(id))
             DestroySingleObject(texture);
     }
 }
@@ -262,7 +262,7 @@ void ReleaseTempRenderTexture(Object& texture)
 namespace
 {
     // Each frame advances the temporary render-texture pool by one frame.
-    const bool gPlayerLoopStepRegistered =
+    const bool gRenderBufferManagerPlayerLoopStepRegistered =
         RegisterPlayerLoopStep(kPlayerLoopAdvanceTempRenderTextures, &GarbageCollectTempRenderTextures);
 }
 
@@ -270,7 +270,7 @@ namespace
 {
     // The engine creates the pool at start-up, destroys its textures with the other objects and the
     // pool itself in its clean-up.
-    const bool gPlayerStepsRegistered =
+    const bool gRenderBufferManagerPlayerStepsRegistered =
         RegisterPlayerStep(kPlayerCreateTempRenderTexturePool, &InitializeTempRenderTexturePool) &&
         RegisterPlayerStep(kPlayerDestroyTempRenderTextures, &DestroyAllTempRenderTextures) &&
         RegisterPlayerStep(kPlayerDestroyTempRenderTexturePool, &CleanupTempRenderTexturePool);

@@ -651,14 +651,14 @@ ORVEL_CLASS_REGISTRATION(RenderTexture);
 namespace
 {
     // A replacing level change releases the render textures' surfaces in its clean-up.
-    const bool gLevelChangeStepRegistered =
+    const bool gRenderTextureLevelChangeStepRegistered =
         RegisterLevelChangeStep(kLevelChangeReleaseRenderTextureSurfaces, &RenderTextureReleaseAllSurfaces);
 }
 
 namespace
 {
     // A lost context takes every surface with it: they are made again at each activation.
-    const bool gGfxDeviceServicesFilled = [] {
+    const bool gRenderTextureGfxDeviceServicesFilled = [] {
         GetGfxDeviceUpperServices().releaseAllRenderTextureSurfaces = &RenderTextureReleaseAllSurfaces;
         return true;
     }();

@@ -321,10 +321,10 @@ namespace
 {
     // The quality level sets the textures' anisotropic filtering and mip skip levels.
     const QualityTextureTargets kQualityTargets = { &TextureSetAnisotropicFilteringMode, &TextureSetMipSkipLevels };
-    const bool gQualityTargetsRegistered = RegisterQualityTextureTargets(&kQualityTargets);
+    const bool gTextureQualityTargetsRegistered = RegisterQualityTextureTargets(&kQualityTargets);
 
     // A lost context takes every texture with it: the device has them uploaded again.
-    const bool gGfxDeviceServicesFilled = [] {
+    const bool gTextureGfxDeviceServicesFilled = [] {
         GetGfxDeviceUpperServices().reloadAllTexturesOnDevice = &TextureReloadAllTexturesOnDevice;
         return true;
     }();

@@ -192,7 +192,7 @@ namespace
     struct Vector3Value { float x, y, z; };
     struct ColorValue { float r, g, b, a; };
 
-    bool StartManagedRuntime(const std::string& managedFolder)
+    bool StartSceneManagedRuntime(const std::string& managedFolder)
     {
         InstallScriptingServices();
         return InitializeMonoRuntime({ managedFolder }, managedFolder);
@@ -319,7 +319,7 @@ namespace
         ASSERT_EQ(run.status, 0) << run.errors;
         EXPECT_TRUE(IsFileCreated(bundle + "/Data/Managed/Assembly-SceneScripts.dll"));
         EXPECT_TRUE(IsFileCreated(bundle + "/Data/Managed/OrvelEngine.dll"));
-        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckShop, &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckShop, &StartSceneManagedRuntime), ::testing::ExitedWithCode(0), "");
     }
 
     TEST_F(SceneScripts, ScriptsOfALaterLevelLoadWithIt)
@@ -328,7 +328,7 @@ namespace
         const nlohmann::json scene = SceneWithLevel(nlohmann::json::parse(kShopLevel), nlohmann::json::parse(kBackLevel));
         const ChildRun run = RunBuilder(folder.Write("shop.json", scene.dump()), bundle);
         ASSERT_EQ(run.status, 0) << run.errors;
-        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckBack, &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckBack, &StartSceneManagedRuntime), ::testing::ExitedWithCode(0), "");
     }
 
     bool gExpectMouseEvents = false;
@@ -364,7 +364,7 @@ namespace
             const ChildRun run = RunChildProgram(ORVEL_DATA_BUILDER, arguments);
             ASSERT_EQ(run.status, 0) << run.errors;
             gExpectMouseEvents = build.expected;
-            EXPECT_EXIT(StartLoadAndCheck(bundle, CheckMouseEventsFlag, &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+            EXPECT_EXIT(StartLoadAndCheck(bundle, CheckMouseEventsFlag, &StartSceneManagedRuntime), ::testing::ExitedWithCode(0), "");
         }
     }
 
@@ -500,7 +500,7 @@ namespace
         const ChildRun run = RunBuilder(folder.Write("yard.json", scene.dump()), bundle);
         ASSERT_EQ(run.status, 0) << run.errors;
         EXPECT_TRUE(IsFileCreated(bundle + "/Data/resources.assets"));
-        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckPrefabsAndResources, &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckPrefabsAndResources, &StartSceneManagedRuntime), ::testing::ExitedWithCode(0), "");
     }
 
     // A bundle file opened as the loader opens a download of it.
@@ -588,7 +588,7 @@ namespace
         EXPECT_EQ(0u, ReadWholeFile(bundle + "/Bundles/crates.orvel3d").rfind("OrvelWeb", 0));
         EXPECT_EQ(0u, ReadWholeFile(bundle + "/Bundles/Stored/plain.orvel3d").rfind("OrvelRaw", 0));
         EXPECT_EXIT(StartLoadAndCheck(bundle, [&](std::vector<std::string>& problems) { CheckAssetBundles(bundle, problems); },
-            &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+            &StartSceneManagedRuntime), ::testing::ExitedWithCode(0), "");
     }
 
     // --- Refusals ------------------------------------------------------------------------------
@@ -838,7 +838,7 @@ namespace
         const std::string bundle = folder / "Bundle";
         const ChildRun run = RunBuilder(folder.Write("empty.json", SceneWithLevel({ { "name", "Levels/Only.level" } }).dump()), bundle);
         ASSERT_EQ(run.status, 0) << run.errors;
-        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckBuiltinSkin, &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckBuiltinSkin, &StartSceneManagedRuntime), ::testing::ExitedWithCode(0), "");
     }
 
     // GUI.Button(new Rect(10, 10, 120, 40), "Play") tapped twice through an input script: two

@@ -26,11 +26,11 @@ namespace
     using namespace SceneAssets;
 
     constexpr int kAtlasSize = 256;
-    constexpr int kCell = 32;
+    constexpr int kSpriteCell = 32;
 
     // The colour of cell (column, row) of the atlas, rows counted from the top: every cell differs.
-    struct Rgb { int r, g, b; };
-    Rgb CellColour(int column, int row)
+    struct SpriteRgb { int r, g, b; };
+    SpriteRgb CellColour(int column, int row)
     {
         return { 40 + 30 * column, 40 + 30 * row, 230 - 25 * ((column + row) % 8) };
     }
@@ -41,9 +41,9 @@ namespace
             { "components",
                 { { { "script", "SpriteMilestone" },
                     { "fields", { { "baseMaterial", { { "ref", "Materials/Sprite" } } },
-                                    { "atlasTexture", { { "ref", "Textures/Atlas" } } }, { "cell", kCell } } } } } } };
+                                    { "atlasTexture", { { "ref", "Textures/Atlas" } } }, { "cell", kSpriteCell } } } } } } };
         nlohmann::json assets = { ShaderAsset("Shaders/Sprite", kSpriteShaderSource), SpriteMaterial("Materials/Sprite", nullptr),
-            TextureAsset("Textures/Atlas", kAtlasSize, kAtlasSize, CellTexels(kAtlasSize, kAtlasSize, kCell, CellColour)) };
+            TextureAsset("Textures/Atlas", kAtlasSize, kAtlasSize, CellTexels(kAtlasSize, kAtlasSize, kSpriteCell, CellColour)) };
         return OneLevelScene("Levels/Sprites.level", { MainCamera(), screen }, assets,
             { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-Game.dll", "Assembly-SpriteMilestone.dll" });
     }
@@ -86,7 +86,7 @@ namespace
         for (const Expected& e : sprites)
         {
             SCOPED_TRACE(e.what);
-            const Rgb c = CellColour(e.column, e.row);
+            const SpriteRgb c = CellColour(e.column, e.row);
             // Inside, two pixels in from each corner and at the centre.
             const int xs[] = { e.left + 2, e.left + e.width / 2, e.left + e.width - 3 };
             const int ys[] = { e.bottom + 2, e.bottom + e.height / 2, e.bottom + e.height - 3 };

@@ -157,7 +157,7 @@ namespace
         return { { "script", parts[0] }, { "fields", fields } };
     }
 
-    nlohmann::json Ref(const std::string& path) { return { { "ref", path } }; }
+    nlohmann::json TableRef(const std::string& path) { return { { "ref", path } }; }
     nlohmann::json ScriptRef(const std::string& path, const std::string& script) { return { { "ref", path }, { "script", script } }; }
 
     nlohmann::json* FindObject(nlohmann::json& level, const std::string& path)
@@ -457,13 +457,13 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
         level["gameObjects"].push_back({ { "path", "Rules/TimeLimit" },
             { "components", { { { "script", "HintRule" }, { "fields", { { "timeLimit", timeLimit }, { "triggerAction", 2 },
                                                                        { "kind", timeOut == "fail" ? 1 : 0 } } } } } } });
-        ruleObjects.push_back(Ref("Rules/TimeLimit"));
+        ruleObjects.push_back(TableRef("Rules/TimeLimit"));
     }
     for (std::size_t i = 0; i < rules.size(); ++i)
     {
         const std::string path = "Rules/Rule" + std::to_string(i + 1);
         level["gameObjects"].push_back({ { "path", path }, { "components", { rules[i] } } });
-        ruleObjects.push_back(Ref(path));
+        ruleObjects.push_back(TableRef(path));
     }
     if (!ruleObjects.empty() && FindObject(level, "Rules") == nullptr)
         level["gameObjects"].push_back({ { "path", "Rules" } });
@@ -498,7 +498,7 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
         nlohmann::json object = { { "path", path } };
         object["components"] = nlohmann::json::array({ labels, rule });
         level["gameObjects"].push_back(std::move(object));
-        bonusObjects.push_back(Ref(path));
+        bonusObjects.push_back(TableRef(path));
     }
     setupObject = FindObject(level, "LevelSetup");
     deliveryObject = FindObject(level, "RandomEvents/Delivery");

@@ -322,6 +322,6 @@ void ForgetTemporaryRenderTexturesOfShaders()
 namespace
 {
     // The teardown of the objects makes the passes forget the pool's textures they had taken.
-    const bool gPlayerStepRegistered =
+    const bool gPassPlayerStepRegistered =
         RegisterPlayerStep(kPlayerForgetShadersTempRenderTextures, &ForgetTemporaryRenderTexturesOfShaders);
 }

@@ -156,7 +156,7 @@ void ResolveVectorProperty(Vector4f& out, const ParserColorValue& value,
 namespace
 {
     // The device's fixed-function state setters resolve the shader state's values.
-    const bool gGfxDeviceServicesFilled = [] {
+    const bool gShaderStateGfxDeviceServicesFilled = [] {
         GfxDeviceUpperServices& services = GetGfxDeviceUpperServices();
         services.resolveFloatProperty = &ResolveFloatProperty;
         services.resolveVectorProperty = &ResolveVectorProperty;

@@ -349,5 +349,5 @@ std::int32_t GetDeviceOrientation()
 namespace
 {
     // The player's shutdown resets the touch table.
-    const bool gPlayerStepRegistered = RegisterPlayerStep(kPlayerResetTouches, &ShutdownTouchInput);
+    const bool giPhoneInputPlayerStepRegistered = RegisterPlayerStep(kPlayerResetTouches, &ShutdownTouchInput);
 }

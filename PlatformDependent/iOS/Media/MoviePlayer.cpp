@@ -20,7 +20,7 @@ MoviePlayerContext* gCurrentContext = nullptr;
 bool MoviePlayerContext::isPlaying() { return gMoviePlaying; }
 MoviePlayerContext* MoviePlayerContext::currentPlayingContext() { return gCurrentContext; }
 
-MoviePlayerContext::MoviePlayerContext(const std::string& url, const ColorRGBAf& backgroundColor, int movieControlMode,
+MoviePlayerContext::MoviePlayerContext(const std::string& url, const MovieColor& backgroundColor, int movieControlMode,
     int scalingMode, bool cancelOnTouch)
     : m_MovieControlMode(movieControlMode), m_BackgroundColor(backgroundColor), m_ScalingMode(scalingMode),
       m_CancelOnTouch(cancelOnTouch)

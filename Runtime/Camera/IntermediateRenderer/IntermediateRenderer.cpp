@@ -103,7 +103,7 @@ void IntermediateRenderersForgetMesh(Mesh& mesh)
 namespace
 {
     // A mesh that goes is forgotten by the intermediate renderers drawing it.
-    const bool gMeshServicesFilled = [] {
+    const bool gIntermediateRendererMeshServicesFilled = [] {
         GetMeshUpperServices().forgetIntermediateRenderers = &IntermediateRenderersForgetMesh;
         return true;
     }();

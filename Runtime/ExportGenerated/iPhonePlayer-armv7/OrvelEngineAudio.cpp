@@ -20,7 +20,7 @@
 
 namespace
 {
-    AudioClip& SelfClip(MonoObject* self) { return *WrapperToNativeOrRaise<AudioClip>(self); }
+    AudioClip& SelfAudioClip(MonoObject* self) { return *WrapperToNativeOrRaise<AudioClip>(self); }
     AudioSource& SelfSource(MonoObject* self) { return *WrapperToNativeOrRaise<AudioSource>(self); }
     AudioListener& SelfListener(MonoObject* self) { return *WrapperToNativeOrRaise<AudioListener>(self); }
 
@@ -45,15 +45,15 @@ namespace
 
 // ---- AudioClip --------------------------------------------------------------------------------------
 
-static float AudioClip_Get_Custom_PropLength(MonoObject* self) { return static_cast<float>(SelfClip(self).GetLength()); }
-static SInt32 AudioClip_Get_Custom_PropSamples(MonoObject* self) { return static_cast<SInt32>(SelfClip(self).GetSampleCount()); }
-static SInt32 AudioClip_Get_Custom_PropChannels(MonoObject* self) { return SelfClip(self).GetChannelCount(); }
-static SInt32 AudioClip_Get_Custom_PropFrequency(MonoObject* self) { return SelfClip(self).GetFrequency(); }
-static ScriptingBool AudioClip_Get_Custom_PropIsReadyToPlay(MonoObject* self) { return SelfClip(self).IsReadyToPlay(); }
+static float AudioClip_Get_Custom_PropLength(MonoObject* self) { return static_cast<float>(SelfAudioClip(self).GetLength()); }
+static SInt32 AudioClip_Get_Custom_PropSamples(MonoObject* self) { return static_cast<SInt32>(SelfAudioClip(self).GetSampleCount()); }
+static SInt32 AudioClip_Get_Custom_PropChannels(MonoObject* self) { return SelfAudioClip(self).GetChannelCount(); }
+static SInt32 AudioClip_Get_Custom_PropFrequency(MonoObject* self) { return SelfAudioClip(self).GetFrequency(); }
+static ScriptingBool AudioClip_Get_Custom_PropIsReadyToPlay(MonoObject* self) { return SelfAudioClip(self).IsReadyToPlay(); }
 
 static void AudioClip_CUSTOM_GetData(MonoObject* self, MonoArray* data, SInt32 offsetSamples)
 {
-    AudioClip& clip = SelfClip(self);
+    AudioClip& clip = SelfAudioClip(self);
     if (data == nullptr)
         ThrowNullReference("%s", "");
     const int frames = FramesInArray(clip, data);
@@ -63,7 +63,7 @@ static void AudioClip_CUSTOM_GetData(MonoObject* self, MonoArray* data, SInt32 o
 
 static void AudioClip_CUSTOM_SetData(MonoObject* self, MonoArray* data, SInt32 offsetSamples)
 {
-    AudioClip& clip = SelfClip(self);
+    AudioClip& clip = SelfAudioClip(self);
     if (data == nullptr)
         ThrowNullReference("%s", "");
     const int frames = FramesInArray(clip, data);
@@ -81,7 +81,7 @@ static MonoObject* AudioClip_CUSTOM_Construct_Internal()
 static void AudioClip_CUSTOM_Init_Internal(MonoObject* self, MonoString* name, SInt32 lengthSamples, SInt32 channels,
     SInt32 frequency, ScriptingBool is3D, ScriptingBool stream)
 {
-    AudioClip& clip = SelfClip(self);
+    AudioClip& clip = SelfAudioClip(self);
     // The channel count crosses as a 16-bit value.
     clip.InitFromScript(ManagedStringToEngineString(name), lengthSamples, static_cast<std::int16_t>(channels), frequency,
         is3D != 0, stream != 0);

@@ -29,13 +29,13 @@ namespace
     // Records made by Init and not yet released, with the holder each was made for (holders do
     // not move: the collector is not a moving one). Init runs on the main thread, Cleanup on the
     // finaliser thread.
-    Mutex& OwnedRecordsMutex()
+    Mutex& StyleOwnedRecordsMutex()
     {
         static Mutex mutex;
         return mutex;
     }
 
-    std::unordered_map<void*, MonoObject*>& OwnedRecords()
+    std::unordered_map<void*, MonoObject*>& StyleOwnedRecords()
     {
         static std::unordered_map<void*, MonoObject*> records;
         return records;
@@ -60,8 +60,8 @@ static void RectOffset_CUSTOM_Init(MonoObject* self)
     RectOffsetRecord* record = static_cast<RectOffsetRecord*>(ORVEL_MALLOC(kMemDefault, sizeof(RectOffsetRecord)));
     *record = RectOffsetRecord{ 0, 0, 0, 0 };
     {
-        Mutex::AutoLock lock(OwnedRecordsMutex());
-        OwnedRecords()[record] = self;
+        Mutex::AutoLock lock(StyleOwnedRecordsMutex());
+        StyleOwnedRecords()[record] = self;
     }
     SetNativeValuePointer(self, record);
 }
@@ -77,11 +77,11 @@ static void RectOffset_CUSTOM_Cleanup(MonoObject* self)
         return;
     bool owned;
     {
-        Mutex::AutoLock lock(OwnedRecordsMutex());
-        auto found = OwnedRecords().find(record);
-        owned = found != OwnedRecords().end() && found->second == self;
+        Mutex::AutoLock lock(StyleOwnedRecordsMutex());
+        auto found = StyleOwnedRecords().find(record);
+        owned = found != StyleOwnedRecords().end() && found->second == self;
         if (owned)
-            OwnedRecords().erase(found);
+            StyleOwnedRecords().erase(found);
     }
     if (!owned)
         return;

@@ -107,13 +107,13 @@ int MeshFilterGetSharedMeshInstanceID(Component& filter)
 namespace
 {
     // A primitive's mesh filter holds its built-in mesh.
-    const bool gPrimitiveStepRegistered = RegisterPrimitiveSetMesh(&MeshFilterSetSharedMesh);
+    const bool gMeshFilterPrimitiveStepRegistered = RegisterPrimitiveSetMesh(&MeshFilterSetSharedMesh);
 }
 
 namespace
 {
     // A new mesh collider takes the mesh filter's shared mesh.
-    const bool gPhysicsServicesFilled = [] {
+    const bool gMeshFilterPhysicsServicesFilled = [] {
         GetPhysicsUpperServices().getMeshFilterSharedMeshInstanceID = &MeshFilterGetSharedMeshInstanceID;
         return true;
     }();

@@ -83,8 +83,8 @@ namespace
     SkinnedMeshRenderer& AsSkinned(Object* receiver) { return *static_cast<SkinnedMeshRenderer*>(receiver); }
     void OnBecameVisibleMessage(Object* receiver, int, MessagePayload&) { AsSkinned(receiver).HandleBecameVisible(); }
     void OnBecameInvisibleMessage(Object* receiver, int, MessagePayload&) { AsSkinned(receiver).HandleBecameInvisible(); }
-    void OnDidDeleteMeshMessage(Object* receiver, int, MessagePayload&) { AsSkinned(receiver).OnMeshDeleted(); }
-    void OnDidModifyMeshMessage(Object* receiver, int, MessagePayload&) { AsSkinned(receiver).OnMeshModified(); }
+    void OnSkinnedMeshDeleted(Object* receiver, int, MessagePayload&) { AsSkinned(receiver).OnMeshDeleted(); }
+    void OnSkinnedMeshModified(Object* receiver, int, MessagePayload&) { AsSkinned(receiver).OnMeshModified(); }
     void OnBlendShapeCountMessage(Object* receiver, int, MessagePayload&) { AsSkinned(receiver).OnBlendShapeCountChanged(); }
 }
 
@@ -784,8 +784,8 @@ void SkinnedMeshRenderer::InitializeClass()
 {
     RegisterMessageHandler(ClassID(SkinnedMeshRenderer), kBecameVisible, &OnBecameVisibleMessage, kMessageKindNone);
     RegisterMessageHandler(ClassID(SkinnedMeshRenderer), kBecameInvisible, &OnBecameInvisibleMessage, kMessageKindNone);
-    RegisterMessageHandler(ClassID(SkinnedMeshRenderer), kDidDeleteMesh, &OnDidDeleteMeshMessage, kMessageKindNone);
-    RegisterMessageHandler(ClassID(SkinnedMeshRenderer), kDidModifyMesh, &OnDidModifyMeshMessage, kMessageKindNone);
+    RegisterMessageHandler(ClassID(SkinnedMeshRenderer), kDidDeleteMesh, &OnSkinnedMeshDeleted, kMessageKindNone);
+    RegisterMessageHandler(ClassID(SkinnedMeshRenderer), kDidModifyMesh, &OnSkinnedMeshModified, kMessageKindNone);
     RegisterMessageHandler(ClassID(SkinnedMeshRenderer), kDidModifyMeshBlendShapeCount, &OnBlendShapeCountMessage,
         kMessageKindNone);
     RegisterFieldRename("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
@@ -933,14 +933,14 @@ void SkinnedMeshRendererBakeMesh(Component& renderer, int meshInstanceID)
 namespace
 {
     // While the device is usable, each frame skins every skinned mesh in the player loop's mode.
-    const bool gPlayerLoopStepRegistered =
+    const bool gSkinnedMeshRendererPlayerLoopStepRegistered =
         RegisterPlayerLoopStep(kPlayerLoopSkinMeshes, [] { SkinnedMeshRendererUpdateAll(true); });
 }
 
 namespace
 {
     // Blend-shape curves write the skinned mesh renderer's weights.
-    const bool gAnimationServicesFilled = [] {
+    const bool gSkinnedMeshRendererAnimationServicesFilled = [] {
         AnimationUpperServices& services = GetAnimationUpperServices();
         services.getBlendShapeWeightCount = &SkinnedMeshRendererGetBlendShapeWeightCount;
         services.setBlendShapeWeight = &SkinnedMeshRendererSetBlendShapeWeight;

@@ -157,7 +157,7 @@ namespace
         return setting;
     }
 
-    FontSearchState*& State()
+    FontSearchState*& SearchState()
     {
         static FontSearchState* state = nullptr;
         return state;
@@ -165,9 +165,9 @@ namespace
 
     FontSearchState& EnsureState()
     {
-        if (State() == nullptr)
-            State() = new FontSearchState();
-        return *State();
+        if (SearchState() == nullptr)
+            SearchState() = new FontSearchState();
+        return *SearchState();
     }
 
     std::string DefaultSystemFontFolder()
@@ -197,8 +197,8 @@ void InitializeFontSearch()
 
 void CleanupFontSearch()
 {
-    delete State();
-    State() = nullptr;
+    delete SearchState();
+    SearchState() = nullptr;
 }
 
 void SetSystemFontFolder(const std::string& path)

@@ -613,18 +613,18 @@ void TextMeshGeneratorGarbageCollect()
 namespace
 {
     // A replacing level change deletes the cached generators in its clean-up.
-    const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeFlushTextMeshGenerators, &TextMeshGeneratorFlush);
+    const bool gTextMeshGeneratorLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeFlushTextMeshGenerators, &TextMeshGeneratorFlush);
 }
 
 namespace
 {
     // Each frame drops the generators the cache no longer needs.
-    const bool gPlayerLoopStepRegistered =
+    const bool gTextMeshGeneratorPlayerLoopStepRegistered =
         RegisterPlayerLoopStep(kPlayerLoopCollectTextMeshGenerators, &TextMeshGeneratorGarbageCollect);
 }
 
 namespace
 {
     // The engine's clean-up deletes the cached generators before and during the objects' teardown.
-    const bool gPlayerStepRegistered = RegisterPlayerStep(kPlayerDeleteTextMeshGenerators, &TextMeshGeneratorFlush);
+    const bool gTextMeshGeneratorPlayerStepRegistered = RegisterPlayerStep(kPlayerDeleteTextMeshGenerators, &TextMeshGeneratorFlush);
 }

@@ -17,7 +17,7 @@ const std::uint32_t kQuadCount = 16380;
 const std::uint32_t kCpuVertexAreaBytes = 8096;
 const std::uint32_t kCpuIndexAreaBytes = 4096;
 // Largest chunk area handed out; a request above it is a caller's error, not a size to allocate.
-const std::uint64_t kMaxChunkBytes = 0x40000000u;
+const std::uint64_t kGLES20MaxChunkBytes = 0x40000000u;
 
 std::uint32_t RoundUp(std::uint32_t value, std::uint32_t step)
 {
@@ -25,8 +25,8 @@ std::uint32_t RoundUp(std::uint32_t value, std::uint32_t step)
 }
 
 // Chunk-layout component count and GL type per channel.
-const std::int32_t kDynamicComponents[kVertexChannelCount] = { 3, 3, 4, 2, 2, 4 };
-const GLenum kDynamicTypes[kVertexChannelCount] = { GL_FLOAT, GL_FLOAT, GL_UNSIGNED_BYTE, GL_FLOAT, GL_FLOAT, GL_FLOAT };
+const std::int32_t kGLES20DynamicComponents[kVertexChannelCount] = { 3, 3, 4, 2, 2, 4 };
+const GLenum kGLES20DynamicTypes[kVertexChannelCount] = { GL_FLOAT, GL_FLOAT, GL_UNSIGNED_BYTE, GL_FLOAT, GL_FLOAT, GL_FLOAT };
 } // namespace
 
 // ------------------------------------------------------------------------------------------------
@@ -299,7 +299,7 @@ bool DynamicGLES2VBO::GetChunk(std::uint32_t channelMask, std::uint32_t maxVerti
     const std::uint64_t vertexBytes64 = std::uint64_t(m_Stride) * vertexCount;
     const std::uint64_t indexBytes64 = indexed ? 2ull * maxIndices : 0;
     const char* refusal = nullptr;
-    if (vertexBytes64 > kMaxChunkBytes || indexBytes64 > kMaxChunkBytes)
+    if (vertexBytes64 > kGLES20MaxChunkBytes || indexBytes64 > kGLES20MaxChunkBytes)
         refusal = "Dynamic vertex chunk too large (%u vertices of %u bytes, %u indices); nothing is drawn";
     else if (renderMode == kDrawQuads && maxVertices > kMaxQuadVertices)
         refusal = "Dynamic quad chunk of %u vertices (stride %u, %u indices) exceeds the quad index buffer; nothing is drawn";
@@ -461,7 +461,7 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& bindings)
         addresses[c] = reinterpret_cast<const void*>(m_ChannelAddresses[c]);
         strides[c] = std::int32_t(m_Stride);
     }
-    SetupVertexAttributes(m_Device, bindings, addresses, strides, kDynamicComponents, kDynamicTypes,
+    SetupVertexAttributes(m_Device, bindings, addresses, strides, kGLES20DynamicComponents, kGLES20DynamicTypes,
         bindings.GetSourceMask() & ~m_ChannelMask);
 
     const std::uint64_t start = ReadHostClockTicks();

@@ -400,7 +400,7 @@ namespace
 {
     // The particle systems read their renderer's mode and stretch and set its bounds and material;
     // the cameras' batcher draws batched particle renderers as one group.
-    const bool gParticleServicesFilled = [] {
+    const bool gParticleSystemRendererComponentParticleServicesFilled = [] {
         ParticleUpperServices& services = GetParticleUpperServices();
         services.getRenderMode = &ParticleSystemRendererGetRenderMode;
         services.getStretchScales = &ParticleSystemRendererGetStretchScales;

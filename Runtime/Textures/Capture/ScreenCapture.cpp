@@ -233,5 +233,5 @@ void WaitForScreenshotThread()
 namespace
 {
     // The objects' teardown ends by stopping the screen-capture thread.
-    const bool gPlayerStepRegistered = RegisterPlayerStep(kPlayerStopScreenCaptureThread, &WaitForScreenshotThread);
+    const bool gScreenCapturePlayerStepRegistered = RegisterPlayerStep(kPlayerStopScreenCaptureThread, &WaitForScreenshotThread);
 }

@@ -601,14 +601,14 @@ namespace
 namespace
 {
     // Each frame begins by integrating the procedural textures whose work finished.
-    const bool gPlayerLoopStepRegistered =
+    const bool gSubstanceSystemPlayerLoopStepRegistered =
         RegisterPlayerLoopStep(kPlayerLoopIntegrateProceduralTextures, &ProceduralTextureIntegrateFinished);
 }
 
 namespace
 {
     // Procedural materials are reloaded with every texture.
-    const bool gTextureServicesFilled = [] {
+    const bool gSubstanceSystemTextureServicesFilled = [] {
         GetTextureUpperServices().reloadProceduralMaterials = &ProceduralMaterialReloadAll;
         return true;
     }();

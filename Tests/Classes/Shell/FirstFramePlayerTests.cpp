@@ -25,7 +25,7 @@
 
 namespace
 {
-    nlohmann::json Transform(float x, float y, float z, float scale)
+    nlohmann::json TransformObject(float x, float y, float z, float scale)
     {
         return { { "class", "Transform" },
             { "fields", { { "m_LocalPosition", { x, y, z } }, { "m_LocalScale", { scale, scale, scale } } } } };
@@ -35,7 +35,7 @@ namespace
     {
         return { { "path", path }, { "layer", layer },
             { "components",
-                { Transform(x, 0, 0, 8),
+                { TransformObject(x, 0, 0, 8),
                     { { "class", "MeshFilter" }, { "fields", { { "m_Mesh", { { "ref", "Meshes/Cube" } } } } } },
                     { { "class", "MeshRenderer" },
                         { "fields", { { "m_Materials", { { { "ref", "Materials/Red" } } } } } } } } } };
@@ -47,7 +47,7 @@ namespace
     {
         nlohmann::json camera = { { "path", "Main Camera" }, { "tag", "MainCamera" },
             { "components",
-                { Transform(0, 0, -10, 1),
+                { TransformObject(0, 0, -10, 1),
                     { { "class", "Camera" },
                         { "fields",
                             { { "m_ClearFlags", 2 },

@@ -27,7 +27,7 @@ namespace
         std::string output; // standard output and standard error, interleaved
     };
 
-    std::string ReadWhole(const std::string& path)
+    std::string ReadWholeFile(const std::string& path)
     {
         std::ifstream file(path);
         std::stringstream text;
@@ -67,7 +67,7 @@ namespace
         }
         if (signalOnceShown)
         {
-            for (int wait = 0; wait < 600 && ReadWhole(outputPath).find(signalOnceShown) == std::string::npos; ++wait)
+            for (int wait = 0; wait < 600 && ReadWholeFile(outputPath).find(signalOnceShown) == std::string::npos; ++wait)
                 usleep(100000);
             usleep(200000);
             kill(child, SIGTERM);
@@ -75,7 +75,7 @@ namespace
         int status = 0;
         if (waitpid(child, &status, 0) == child && WIFEXITED(status))
             run.status = WEXITSTATUS(status);
-        run.output = ReadWhole(outputPath);
+        run.output = ReadWholeFile(outputPath);
         return run;
     }
 

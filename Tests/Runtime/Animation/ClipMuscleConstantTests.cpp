@@ -66,7 +66,7 @@ void ReadConstant(ClipMuscleConstant& constant, posarin::memory::Allocator& allo
     transfer.EndReading();
 }
 
-SInt32 WordAt(const std::vector<UInt8>& bytes, std::size_t offset)
+SInt32 ConstantWordAt(const std::vector<UInt8>& bytes, std::size_t offset)
 {
     SInt32 value;
     std::memcpy(&value, bytes.data() + offset, 4);
@@ -93,10 +93,10 @@ TEST(ClipMuscleConstant, DefaultConstantWritesItsDefaults)
 
     const std::vector<UInt8> bytes = WriteConstant(*constant, allocator);
     EXPECT_FALSE(constant->m_Clip.IsNull());  // a null link is filled before writing
-    EXPECT_EQ(4, WordAt(bytes, kGoalCountOffset));
-    ASSERT_EQ(134, WordAt(bytes, kIndexCountOffset));
+    EXPECT_EQ(4, ConstantWordAt(bytes, kGoalCountOffset));
+    ASSERT_EQ(134, ConstantWordAt(bytes, kIndexCountOffset));
     for (int i = 0; i < 134; ++i)
-        EXPECT_EQ(-1, WordAt(bytes, kIndexCountOffset + 4 + 4 * std::size_t(i))) << i;
+        EXPECT_EQ(-1, ConstantWordAt(bytes, kIndexCountOffset + 4 + 4 * std::size_t(i))) << i;
     // Two empty arrays, nine bools, padding.
     EXPECT_EQ(kIndexCountOffset + 4 + 134 * 4 + 8 + 12, bytes.size());
     EXPECT_EQ(1, bytes[kIndexCountOffset + 4 + 134 * 4 + 8 + 6]);

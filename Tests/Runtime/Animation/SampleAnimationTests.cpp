@@ -11,7 +11,7 @@
 
 namespace
 {
-AnimationCurve Ramp(float t0, float v0, float t1, float v1)
+AnimationCurve SampleRamp(float t0, float v0, float t1, float v1)
 {
     AnimationCurve curve;
     Keyframe a(t0, v0);
@@ -53,10 +53,10 @@ TEST_F(SampleAnimationTest, TransformChannelsTable)
 {
     // A zero quaternion becomes the identity; x 0 -> 10 over 0..2 on the child; a missing path
     // is skipped while the others are written.
-    Set("", "m_LocalRotation.x", Ramp(0, 0, 2, 0));
-    Set("", "m_LocalRotation.w", Ramp(0, 0, 2, 0));
-    Set("Arm", "m_LocalPosition.x", Ramp(0, 0, 2, 10));
-    Set("Missing/Leg", "m_LocalScale.y", Ramp(0, 3, 2, 3));
+    Set("", "m_LocalRotation.x", SampleRamp(0, 0, 2, 0));
+    Set("", "m_LocalRotation.w", SampleRamp(0, 0, 2, 0));
+    Set("Arm", "m_LocalPosition.x", SampleRamp(0, 0, 2, 10));
+    Set("Missing/Leg", "m_LocalScale.y", SampleRamp(0, 3, 2, 3));
     Transform* armTransform = child->QueryComponent<Transform>();
     armTransform->SetLocalScale(Vector3f(1, 1, 1));
 

@@ -12,7 +12,7 @@ namespace
 {
 using namespace audiotest;
 
-const double kToneRms = 0.5 / std::sqrt(2.0);
+const double kSourceToneRms = 0.5 / std::sqrt(2.0);
 
 struct LevelCase
 {
@@ -25,12 +25,12 @@ struct LevelCase
 TEST_F(AudioSceneTest, TwoDimensionalToneLevelsPanAndMasterVolume)
 {
     const LevelCase cases[] = {
-        {"plain", [](AudioSceneTest&, AudioSource&, AudioClip&) {}, kToneRms, kToneRms},
-        {"pan -1 silences the right", [](AudioSceneTest&, AudioSource& s, AudioClip&) { s.SetPan2D(-1.0f); }, kToneRms, 0.0},
-        {"pan +1 silences the left", [](AudioSceneTest&, AudioSource& s, AudioClip&) { s.SetPan2D(1.0f); }, 0.0, kToneRms},
-        {"volume 0.25", [](AudioSceneTest&, AudioSource& s, AudioClip&) { s.SetVolume(0.25f); }, kToneRms / 4, kToneRms / 4},
+        {"plain", [](AudioSceneTest&, AudioSource&, AudioClip&) {}, kSourceToneRms, kSourceToneRms},
+        {"pan -1 silences the right", [](AudioSceneTest&, AudioSource& s, AudioClip&) { s.SetPan2D(-1.0f); }, kSourceToneRms, 0.0},
+        {"pan +1 silences the left", [](AudioSceneTest&, AudioSource& s, AudioClip&) { s.SetPan2D(1.0f); }, 0.0, kSourceToneRms},
+        {"volume 0.25", [](AudioSceneTest&, AudioSource& s, AudioClip&) { s.SetVolume(0.25f); }, kSourceToneRms / 4, kSourceToneRms / 4},
         {"master volume 0.5 halves it", [](AudioSceneTest& t, AudioSource&, AudioClip&) { t.manager->SetVolume(0.5f); },
-            kToneRms / 2, kToneRms / 2},
+            kSourceToneRms / 2, kSourceToneRms / 2},
         {"muted", [](AudioSceneTest&, AudioSource& s, AudioClip&) { s.SetMute(true); }, 0.0, 0.0},
     };
     for (const LevelCase& c : cases)
@@ -61,8 +61,8 @@ TEST_F(AudioSceneTest, OneShotsStayOutsideTheMasterVolume)
     Frame();
     Mix(44100);
     const StereoWav wav = Finish();
-    EXPECT_NEAR(Rms(wav.left), kToneRms, 1e-3);
-    EXPECT_NEAR(Rms(wav.right), kToneRms, 1e-3);
+    EXPECT_NEAR(Rms(wav.left), kSourceToneRms, 1e-3);
+    EXPECT_NEAR(Rms(wav.right), kSourceToneRms, 1e-3);
 }
 
 TEST_F(AudioSceneTest, PitchTwoDoublesTheFrequencyAndEndsAHalfSecondClipEarly)
@@ -204,7 +204,7 @@ TEST_F(AudioSceneTest, StreamedClipGetsAnInstancePerCopyAndReusesEndedOnes)
     // Two copies together are twice as loud as one.
     const StereoWav wav = Finish();
     std::remove(path.c_str());
-    EXPECT_NEAR(Rms(wav.left, 0, 4410), 2 * kToneRms, 2e-3);
+    EXPECT_NEAR(Rms(wav.left, 0, 4410), 2 * kSourceToneRms, 2e-3);
 }
 
 TEST_F(AudioSceneTest, DecodedClipDropsItsBytesAfterCreation)
@@ -250,10 +250,10 @@ TEST_F(AudioSceneTest, ThreeDimensionalSourcesAttenuateAndPanAgainstTheListener)
 {
     struct Case { const char* name; Vector3f position; float panLevel; double left, right; };
     const Case cases[] = {
-        {"logarithmic at 10 m", Vector3f(0, 0, 10), 1.0f, 0.1 * kToneRms, 0.1 * kToneRms},
-        {"at +x, louder right", Vector3f(1, 0, 0), 1.0f, 0.0, kToneRms},
-        {"at -x, louder left", Vector3f(-1, 0, 0), 1.0f, kToneRms, 0.0},
-        {"at +x with pan level 0", Vector3f(1, 0, 0), 0.0f, kToneRms, kToneRms},
+        {"logarithmic at 10 m", Vector3f(0, 0, 10), 1.0f, 0.1 * kSourceToneRms, 0.1 * kSourceToneRms},
+        {"at +x, louder right", Vector3f(1, 0, 0), 1.0f, 0.0, kSourceToneRms},
+        {"at -x, louder left", Vector3f(-1, 0, 0), 1.0f, kSourceToneRms, 0.0},
+        {"at +x with pan level 0", Vector3f(1, 0, 0), 0.0f, kSourceToneRms, kSourceToneRms},
     };
     for (const Case& c : cases)
     {

@@ -27,7 +27,7 @@ const char kLambertBaseShader[] =
     "  gl_FragColor = vec4(_LightColor0.rgb * nl, 1.0); }\n#endif\n\" } }\n"
     "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
 
-const char kAdditiveShader[] = "Shader \"Test/LitAddMoving\" { SubShader { "
+const char kLitAdditiveShader[] = "Shader \"Test/LitAddMoving\" { SubShader { "
                                "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Color (0,0,0,1) } "
                                "Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Blend One One Color (0,1,0,1) } } }";
 
@@ -95,7 +95,7 @@ TEST_F(LitPixelTest, ADirectionalMainLightLightsTheBasePassByNDotL)
 TEST_F(LitPixelTest, APointLightsAdditivePassFollowsTheLightsTransform)
 {
     MakeCamera(1);
-    MakeQuad(*Material::CreateForShader(NewShader(kAdditiveShader), 0));
+    MakeQuad(*Material::CreateForShader(NewShader(kLitAdditiveShader), 0));
     scenetest::TestLight& light = AddLight(kLightPoint, Vector3f(6, 0, -1));
     light.SetRange(2.0f);
     light.SetRenderMode(kLightRenderImportant);

@@ -13,8 +13,8 @@
 namespace
 {
 // Argument fields: source in bits 0-1, alpha-of and one-minus flags above.
-constexpr std::uint32_t kPrev = kCombinerSourcePrevious, kTex = kCombinerSourceTexture,
-                        kConst = kCombinerSourceConstant, kPrimary = kCombinerSourcePrimary;
+constexpr std::uint32_t kPrev = kCombinerSourcePrevious, kFixedTex = kCombinerSourceTexture,
+                        kConst = kCombinerSourceConstant, kFixedPrimary = kCombinerSourcePrimary;
 constexpr TextureCombiner Combine(std::uint32_t a, std::uint32_t b, std::uint32_t op, std::uint32_t scale = 1)
 {
     return MakeTextureCombiner(a, b, op, scale);
@@ -70,7 +70,7 @@ TEST(FixedFunctionShaderTextTest, UnlitUniformColourWithAlphaTestIsExact)
 
 TEST(FixedFunctionShaderTextTest, ModulateStageIsOneWholeColourLine)
 {
-    const TextureCombiner modulate = Combine(kTex, kPrimary, kCombinerModulate);
+    const TextureCombiner modulate = Combine(kFixedTex, kFixedPrimary, kCombinerModulate);
     const FixedFunctionState state = OneStage(modulate, modulate);
     EXPECT_EQ(GenerateFixedFunctionFragmentShader(state),
         "varying lowp vec4 v_color;\n"
@@ -112,27 +112,27 @@ TEST(FixedFunctionShaderTextTest, CombinerLines)
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        { "separate replace lines", Combine(kTex, kPrev, kCombinerReplace), Combine(kPrimary, kPrev, kCombinerReplace),
+        { "separate replace lines", Combine(kFixedTex, kPrev, kCombinerReplace), Combine(kFixedPrimary, kPrev, kCombinerReplace),
             { "        color.rgb = (texture).rgb;\n", "        color.a = (v_color).a;\n" }, {} },
-        { "scale 2", Combine(kTex, kPrimary, kCombinerAdd, 2), Combine(kTex, kPrimary, kCombinerAdd, 2),
+        { "scale 2", Combine(kFixedTex, kFixedPrimary, kCombinerAdd, 2), Combine(kFixedTex, kFixedPrimary, kCombinerAdd, 2),
             { "        color = ((texture).rgba + (v_color).rgba) * float(2.0);\n" }, {} },
-        { "dot3 alpha writes no alpha line", Combine(kTex, kPrimary, kCombinerModulate), Combine(kTex, kPrimary, kCombinerDot3),
+        { "dot3 alpha writes no alpha line", Combine(kFixedTex, kFixedPrimary, kCombinerModulate), Combine(kFixedTex, kFixedPrimary, kCombinerDot3),
             { "        color.rgb = (texture).rgb * (v_color).rgb;\n" }, { "color.a =" } },
-        { "dot3 colour is a whole line", Combine(kTex, kPrimary, kCombinerDot3), Combine(kTex, kPrimary, kCombinerReplace),
+        { "dot3 colour is a whole line", Combine(kFixedTex, kFixedPrimary, kCombinerDot3), Combine(kFixedTex, kFixedPrimary, kCombinerReplace),
             { "        color = vec4(vec3(4.0 * dot((texture).rgb - vec3(0.5), (v_color).rgb - vec3(0.5))), (texture).a);\n" }, {} },
         { "one minus alpha of the constant", Combine(kConst | kCombinerArgOneMinus | kCombinerArgAlpha, kPrev, kCombinerSubtract),
             Combine(kConst | kCombinerArgOneMinus | kCombinerArgAlpha, kPrev, kCombinerSubtract),
             { "        color = ((vec4(1.0) - _glesTextureEnvColor0).aaaa - (prev).rgba);\n" }, {} },
-        { "lerp by the alpha of C", Combine3(kTex, kPrev, 0, kPrimary, 0), Combine3(kTex, kPrev, 0, kPrimary, 0),
+        { "lerp by the alpha of C", Combine3(kFixedTex, kPrev, 0, kFixedPrimary, 0), Combine3(kFixedTex, kPrev, 0, kFixedPrimary, 0),
             { "        color = mix((prev).rgba, (texture).rgba, (v_color).a);\n" }, {} },
         // C operands 5 and 7 (fields 2 and 3) have no meaning of their own: they take the part's
         // swizzle instead of leaving a vec4 in a float expression.
-        { "C operand above 3 in the alpha part", Combine3(kTex, kPrev, 0, kPrimary, 2), Combine3(kTex, kPrev, 0, kTex, 3),
+        { "C operand above 3 in the alpha part", Combine3(kFixedTex, kPrev, 0, kFixedPrimary, 2), Combine3(kFixedTex, kPrev, 0, kFixedTex, 3),
             { "        color.rgb = mix((prev).rgb, (texture).rgb, (v_color).a);\n",
               "        color.a = mix((prev).a, (texture).a, (texture).a);\n" }, {} },
-        { "multiply-add", Combine3(kTex, kPrimary, 1, kConst, 0), Combine3(kTex, kPrimary, 1, kConst, 0),
+        { "multiply-add", Combine3(kFixedTex, kFixedPrimary, 1, kConst, 0), Combine3(kFixedTex, kFixedPrimary, 1, kConst, 0),
             { "        color = ((texture).rgba * (_glesTextureEnvColor0).aaaa + (v_color).rgba);\n" }, {} },
-        { "add signed in the colour part", Combine(kTex, kPrimary, kCombinerAddSigned), Combine(kTex, kPrimary, kCombinerReplace),
+        { "add signed in the colour part", Combine(kFixedTex, kFixedPrimary, kCombinerAddSigned), Combine(kFixedTex, kFixedPrimary, kCombinerReplace),
             { "        color.rgb = ((texture).rgb + (v_color).rgb - vec3(0.5));\n" }, {} },
     };
     for (const Case& c : cases)
@@ -149,9 +149,9 @@ TEST(FixedFunctionShaderTextTest, UnsupportedCombinersAreReportedAndStillGiveTex
 {
     gltest::LogMessages log;
     const std::string unsupportedKind = GenerateFixedFunctionFragmentShader(
-        OneStage(Combine3(kTex, kPrev, 2, kPrimary, 0), Combine3(kTex, kPrev, 2, kPrimary, 0)));
+        OneStage(Combine3(kFixedTex, kPrev, 2, kFixedPrimary, 0), Combine3(kFixedTex, kPrev, 2, kFixedPrimary, 0)));
     EXPECT_TRUE(Contains(unsupportedKind, "color = mix((prev).rgba, (texture).rgba, (v_color).a);\n"));
-    const std::string badOperation = GenerateFixedFunctionFragmentShader(OneStage(Combine(kTex, kPrev, 12), Combine(kTex, kPrev, 12)));
+    const std::string badOperation = GenerateFixedFunctionFragmentShader(OneStage(Combine(kFixedTex, kPrev, 12), Combine(kFixedTex, kPrev, 12)));
     EXPECT_TRUE(Contains(badOperation, "        color = vec4(1.0);\n"));
     EXPECT_TRUE(log.Contains("Combiner function not supported by OpenGLES, defaulting to LERP!"));
     EXPECT_TRUE(log.Contains("Error: Unsupported combiner operation 12"));
@@ -273,14 +273,14 @@ std::vector<FixedFunctionState> CoveringStates()
     }
     // 1-8 stages; every operation, operand, source and scale across them.
     const TextureCombiner words[] = {
-        Combine(kTex, kPrev, kCombinerReplace), Combine(kTex | kCombinerArgAlpha, kPrimary, kCombinerModulate, 2),
+        Combine(kFixedTex, kPrev, kCombinerReplace), Combine(kFixedTex | kCombinerArgAlpha, kFixedPrimary, kCombinerModulate, 2),
         Combine(kConst | kCombinerArgOneMinus, kPrev | kCombinerArgAlpha, kCombinerAdd, 4),
-        Combine(kPrimary | kCombinerArgOneMinus | kCombinerArgAlpha, kTex, kCombinerAddSigned),
+        Combine(kFixedPrimary | kCombinerArgOneMinus | kCombinerArgAlpha, kFixedTex, kCombinerAddSigned),
         Combine(kPrev, kConst | kCombinerArgOneMinus, kCombinerSubtract),
-        Combine3(kTex, kPrev, 0, kPrimary, 0), Combine3(kTex, kPrev, 0, kConst, 1), Combine3(kTex, kPrev, 0, kTex, 2),
-        Combine3(kTex, kPrev, 0, kPrev, 3), Combine(kTex, kPrimary, kCombinerDot3, 4), Combine(kTex, kPrimary, kCombinerDot3RGBA),
-        Combine3(kTex, kPrimary, 1, kConst, 0, 2), Combine3(kTex, kPrimary, 3, kConst, 2), Combine3(kTex, kPrimary, 2, kPrev, 1),
-        Combine(kTex | 0x10, kPrimary | 0x14, kCombinerModulate), // operands above 3
+        Combine3(kFixedTex, kPrev, 0, kFixedPrimary, 0), Combine3(kFixedTex, kPrev, 0, kConst, 1), Combine3(kFixedTex, kPrev, 0, kFixedTex, 2),
+        Combine3(kFixedTex, kPrev, 0, kPrev, 3), Combine(kFixedTex, kFixedPrimary, kCombinerDot3, 4), Combine(kFixedTex, kFixedPrimary, kCombinerDot3RGBA),
+        Combine3(kFixedTex, kFixedPrimary, 1, kConst, 0, 2), Combine3(kFixedTex, kFixedPrimary, 3, kConst, 2), Combine3(kFixedTex, kFixedPrimary, 2, kPrev, 1),
+        Combine(kFixedTex | 0x10, kFixedPrimary | 0x14, kCombinerModulate), // operands above 3
     };
     const int wordCount = int(sizeof(words) / sizeof(words[0]));
     int next = 0;
@@ -349,7 +349,7 @@ TEST_F(FixedFunctionProgramTest, ProgramListsBuiltinUniformsAndPerDrawMatrices)
 {
     FixedFunctionProgramCache cache;
     // The stage must read the lit colour, or the driver drops the lighting uniforms.
-    const TextureCombiner modulate = Combine(kTex, kPrimary, kCombinerModulate);
+    const TextureCombiner modulate = Combine(kFixedTex, kFixedPrimary, kCombinerModulate);
     FixedFunctionState state = OneStage(modulate, modulate);
     state.useUniformColor = true;
     state.lightingEnabled = true;

@@ -60,9 +60,9 @@ struct Script
 };
 std::map<ListNode<Behaviour>*, Script*> gScripts;
 
-bool UsesLayout(ListNode<Behaviour>&) { return true; }
+bool WindowUsesLayout(ListNode<Behaviour>&) { return true; }
 
-bool RunOnGUI(ListNode<Behaviour>& node, bool, int)
+bool RunWindowOnGUI(ListNode<Behaviour>& node, bool, int)
 {
     Script& script = *gScripts.at(&node);
     GUIState& state = GetGUIState();
@@ -79,9 +79,9 @@ bool RunOnGUI(ListNode<Behaviour>& node, bool, int)
     return used;
 }
 
-BehaviourGUIState& GetState(ListNode<Behaviour>& node) { return gScripts.at(&node)->gui; }
+BehaviourGUIState& WindowGUIState(ListNode<Behaviour>& node) { return gScripts.at(&node)->gui; }
 
-InputEvent Event(int type, float x, float y)
+InputEvent WindowInputEvent(int type, float x, float y)
 {
     InputEvent event;
     event.type = type;
@@ -111,7 +111,7 @@ protected:
     void SetUp() override
     {
         SetGUIWindowCalls(&kTestCalls);
-        GUIManager::InitGUIManager(GUIBehaviourCalls{&UsesLayout, &RunOnGUI, &GetState});
+        GUIManager::InitGUIManager(GUIBehaviourCalls{&WindowUsesLayout, &RunWindowOnGUI, &WindowGUIState});
         manager = GetGUIManagerPointer();
         gTrace.clear();
         gWindowFunctions.clear();
@@ -142,7 +142,7 @@ protected:
 
     void Send(int type, float x, float y)
     {
-        manager->QueueEvent(Event(type, x, y));
+        manager->QueueEvent(WindowInputEvent(type, x, y));
         manager->ProcessQueuedEvents();
     }
 
@@ -305,13 +305,13 @@ TEST_F(GUIWindowsTest, OnlyTheWindowUnderTheMouseHovers)
         if (event.type == kEventRepaint)
             scriptHover = state.GetGlobalState().hoverAllowed;
     });
-    manager->QueueEvent(Event(kEventMouseMove, 110, 10));
+    manager->QueueEvent(WindowInputEvent(kEventMouseMove, 110, 10));
     manager->Repaint();
     // Window 2 lies under the mouse; the script under the windows draws no hover.
     EXPECT_EQ(gHoverSeen, (std::map<int, int>{{1, 0}, {2, 1}}));
     EXPECT_EQ(scriptHover, 0);
     gHoverSeen.clear();
-    manager->QueueEvent(Event(kEventMouseMove, 300, 300));
+    manager->QueueEvent(WindowInputEvent(kEventMouseMove, 300, 300));
     manager->Repaint();
     EXPECT_EQ(gHoverSeen, (std::map<int, int>{{1, 0}, {2, 0}}));
     EXPECT_EQ(scriptHover, 1);

@@ -32,7 +32,7 @@ Matrix4x4f Mirror()
 }
 
 template<class T>
-std::vector<T> Channel(const Mesh& mesh, int channel)
+std::vector<T> CombinedChannel(const Mesh& mesh, int channel)
 {
     std::vector<T> out;
     mesh.GetChannel(channel, out);
@@ -99,14 +99,14 @@ TEST(MeshCombiner, CombiningCases)
             },
             [](Mesh& d, const LogCapture&) {
                 ASSERT_EQ(d.GetVertexCount(), 8u);
-                const auto normals = Channel<Vector3f>(d, kVertexChannelNormal);
+                const auto normals = CombinedChannel<Vector3f>(d, kVertexChannelNormal);
                 EXPECT_EQ(normals[0], Vector3f(1, 0, 0));
                 EXPECT_EQ(normals[4], Vector3f(0, 1, 0));
                 std::vector<ColorRGBA> colors;
                 d.GetColors32(colors);
                 EXPECT_EQ(std::memcmp(&colors[0], "\xff\xff\xff\xff", 4), 0) << "white for the uncoloured source";
                 EXPECT_EQ(std::memcmp(&colors[4], "\xff\x00\x00\xff", 4), 0) << "the coloured source's red corner";
-                EXPECT_NEAR(Channel<Vector3f>(d, kVertexChannelVertex)[4].x, 4.5f, 1e-6f) << "moved by its matrix";
+                EXPECT_NEAR(CombinedChannel<Vector3f>(d, kVertexChannelVertex)[4].x, 4.5f, 1e-6f) << "moved by its matrix";
                 EXPECT_EQ(Triangles(d, 0).size(), 12u);
             } },
         { "skin indices move past the earlier bind poses",
@@ -152,11 +152,11 @@ TEST(MeshCombiner, CombiningCases)
                 list.push_back({ s.Quad(), 0, Matrix4x4f::identity, Vector4f(0.5f, 0.25f, 0.1f, 0.2f) });
             },
             [](Mesh& d, const LogCapture&) {
-                const auto uv1 = Channel<Vector2f>(d, kVertexChannelTexCoord1);
+                const auto uv1 = CombinedChannel<Vector2f>(d, kVertexChannelTexCoord1);
                 ASSERT_EQ(uv1.size(), 4u);
                 EXPECT_NEAR(uv1[2].x, 0.6f, 1e-6f);
                 EXPECT_NEAR(uv1[2].y, 0.45f, 1e-6f);
-                EXPECT_EQ(Channel<Vector2f>(d, kVertexChannelTexCoord0)[2], Vector2f(1, 1));
+                EXPECT_EQ(CombinedChannel<Vector2f>(d, kVertexChannelTexCoord0)[2], Vector2f(1, 1));
             } },
         { "an empty list clears the destination",
             [](Scene&, Mesh&, std::vector<CombineInstance>&, bool&) {},

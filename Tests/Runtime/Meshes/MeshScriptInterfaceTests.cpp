@@ -26,7 +26,7 @@ std::vector<Vector3f> Positions(int count)
     return positions;
 }
 
-std::vector<std::int32_t> Triangles(const Mesh& mesh, int subMesh)
+std::vector<std::int32_t> ScriptTriangles(const Mesh& mesh, int subMesh)
 {
     std::vector<std::int32_t> out;
     Mesh_GetTriangles(mesh, subMesh, out);
@@ -183,14 +183,14 @@ TEST_F(MeshScriptInterfaceTest, EveryOperationChecksWithItsExactMessage)
         { "quads are returned as triangles",
             [](Mesh& m) { const std::int32_t i[] = { 0, 1, 2, 3 }; Mesh_SetIndices(m, i, 4, kPrimitiveQuads, 0); }, nullptr,
             [](Mesh& m) {
-                EXPECT_EQ(Triangles(m, 0), (std::vector<std::int32_t>{ 0, 1, 2, 0, 2, 3 }));
+                EXPECT_EQ(ScriptTriangles(m, 0), (std::vector<std::int32_t>{ 0, 1, 2, 0, 2, 3 }));
                 EXPECT_EQ(Indices(m, 0), (std::vector<std::int32_t>{ 0, 1, 2, 3 }));
                 EXPECT_EQ(Mesh_GetTopology(m, 0), kPrimitiveQuads);
             } },
         { "only whole quads become triangles",
             [](Mesh& m) { const std::int32_t i[] = { 0, 1, 2, 3, 1, 2 }; Mesh_SetIndices(m, i, 6, kPrimitiveQuads, 0); }, nullptr,
             [](Mesh& m) {
-                EXPECT_EQ(Triangles(m, 0), (std::vector<std::int32_t>{ 0, 1, 2, 0, 2, 3 }));
+                EXPECT_EQ(ScriptTriangles(m, 0), (std::vector<std::int32_t>{ 0, 1, 2, 0, 2, 3 }));
                 EXPECT_EQ(Indices(m, 0).size(), 6u);
                 EXPECT_EQ(m.GetPrimitiveCount(), 2);
             } },
@@ -204,7 +204,7 @@ TEST_F(MeshScriptInterfaceTest, EveryOperationChecksWithItsExactMessage)
         { "lines are stored and returned as they are",
             [](Mesh& m) { const std::int32_t i[] = { 0, 1, 1, 2, 3 }; Mesh_SetIndices(m, i, 5, kPrimitiveLines, 0); }, nullptr,
             [](Mesh& m) {
-                EXPECT_EQ(Triangles(m, 0), (std::vector<std::int32_t>{ 0, 1, 1, 2, 3 }));
+                EXPECT_EQ(ScriptTriangles(m, 0), (std::vector<std::int32_t>{ 0, 1, 1, 2, 3 }));
                 // The list of all triangles has none from a line sub-mesh.
                 EXPECT_TRUE(AllTriangles(m).empty());
             } },
@@ -312,7 +312,7 @@ TEST_F(MeshScriptInterfaceTest, EveryOperationChecksWithItsExactMessage)
             "Failed getting topology. Submesh index is out of bounds.", nullptr },
         { "the indices of a sub-mesh that does not exist", [](Mesh& m) { EXPECT_TRUE(Indices(m, -1).empty()); },
             "Failed getting indices. Submesh index is out of bounds.", nullptr },
-        { "the triangles of a sub-mesh that does not exist", [](Mesh& m) { EXPECT_TRUE(Triangles(m, 3).empty()); },
+        { "the triangles of a sub-mesh that does not exist", [](Mesh& m) { EXPECT_TRUE(ScriptTriangles(m, 3).empty()); },
             "Failed getting triangles. Submesh index is out of bounds.", nullptr },
         { "bone weights of another length",
             [](Mesh& m) { const std::vector<BoneInfluence> w(3); Mesh_set_boneWeights(m, w.data(), 3); },
@@ -418,8 +418,8 @@ TEST_F(MeshScriptInterfaceTest, TrianglesOnAMeshWithNoIndices)
     Mesh_set_subMeshCount(*mesh, 2);
     Mesh_SetTriangles(*mesh, none, 0, 1);
     Mesh_SetTriangles(*mesh, one, 3, 0);
-    EXPECT_EQ(Triangles(*mesh, 0), std::vector<std::int32_t>(one, one + 3));
-    EXPECT_TRUE(Triangles(*mesh, 1).empty());
+    EXPECT_EQ(ScriptTriangles(*mesh, 0), std::vector<std::int32_t>(one, one + 3));
+    EXPECT_TRUE(ScriptTriangles(*mesh, 1).empty());
 }
 
 TEST_F(MeshScriptInterfaceTest, ChangesReachTheUsersAsTheMessagesSay)

@@ -71,19 +71,19 @@ namespace
         }
     };
 
-    dynamic_array<UInt8> Write(Object& object)
+    dynamic_array<UInt8> WriteSettings(Object& object)
     {
         dynamic_array<UInt8> buffer(kMemSerialization);
         WriteObjectToBuffer(object, buffer);
         return buffer;
     }
 
-    std::vector<UInt8> ToBytes(const dynamic_array<UInt8>& buffer)
+    std::vector<UInt8> SettingsToBytes(const dynamic_array<UInt8>& buffer)
     {
         return std::vector<UInt8>(buffer.begin(), buffer.end());
     }
 
-    const TypeTree* Child(const TypeTree& node, const char* name)
+    const TypeTree* SettingsChild(const TypeTree& node, const char* name)
     {
         for (const TypeTree& child : node.m_Children)
             if (std::strcmp(child.m_Name.c_str(), name) == 0)
@@ -99,7 +99,7 @@ namespace
         return names;
     }
 
-    class RecordingFunctor : public GenerateIDFunctor
+    class SettingsRecordingFunctor : public GenerateIDFunctor
     {
     public:
         SInt32 GenerateInstanceID(SInt32 oldInstanceID, UInt32) override
@@ -116,7 +116,7 @@ namespace
 TEST_F(PlayerSettingsTest, DefaultsWrittenAndReadBackKeepEveryValue)
 {
     PlayerSettings& written = *Make();
-    const dynamic_array<UInt8> buffer = Write(written);
+    const dynamic_array<UInt8> buffer = WriteSettings(written);
     // 4 + 5 ints, two empty strings, reference, hotspot, 6 ints, 2 bools + pad, 3 ints, 7 bools
     // + pad, 17 bools + pad, 2 words + bool + pad, 2 ints, colour, int, empty string, rect,
     // aspect ratios + pad, the bundle identifier (4 + 23 + 1).
@@ -190,7 +190,7 @@ TEST_F(PlayerSettingsTest, DefaultsWrittenAndReadBackKeepEveryValue)
     EXPECT_EQ(read.srcValue, "");
 
     // And the same bytes again when written once more.
-    EXPECT_EQ(ToBytes(Write(read)), ToBytes(buffer));
+    EXPECT_EQ(SettingsToBytes(WriteSettings(read)), SettingsToBytes(buffer));
 }
 
 TEST_F(PlayerSettingsTest, AspectRatiosAreStoredInTheirOrder)
@@ -202,7 +202,7 @@ TEST_F(PlayerSettingsTest, AspectRatiosAreStoredInTheirOrder)
     ratios.aspect16by10 = false;
     ratios.aspect16by9 = false;
     ratios.others = true;
-    const dynamic_array<UInt8> buffer = Write(settings);
+    const dynamic_array<UInt8> buffer = WriteSettings(settings);
     const std::size_t start = buffer.size() - 36;
     EXPECT_EQ(std::vector<UInt8>(buffer.begin() + start, buffer.begin() + start + 8),
         (std::vector<UInt8>{0, 1, 0, 0, 1, 0, 0, 0}));
@@ -227,7 +227,7 @@ TEST_F(PlayerSettingsTest, TargetResolutionOlderCodesAreConvertedInEveryTransfer
         SCOPED_TRACE(entry.stored);
         PlayerSettings& written = *Make();
         written.targetResolution = entry.stored;
-        const dynamic_array<UInt8> buffer = Write(written);
+        const dynamic_array<UInt8> buffer = WriteSettings(written);
         SInt32 stored = 0;
         std::memcpy(&stored, buffer.data() + kTargetResolutionOffset, 4);
         EXPECT_EQ(stored, entry.stored) << "a write stores the value it found";
@@ -248,7 +248,7 @@ TEST_F(PlayerSettingsTest, TargetResolutionOlderCodesAreConvertedInEveryTransfer
 
     settings.targetResolution = 2;
     PPtrRemapTransfer remap(0, true);
-    RecordingFunctor functor;
+    SettingsRecordingFunctor functor;
     remap.SetGenerateIDFunctor(&functor);
     settings.TransferRemap(remap);
     EXPECT_EQ(settings.targetResolution, 0);
@@ -281,23 +281,23 @@ TEST_F(PlayerSettingsTest, TypeTreeDescribesTheStoredLayout)
     EXPECT_EQ(aligned, (std::vector<std::string>{"AndroidProfiler", "accelerometerFrequency", "m_UseDX11",
         "use24BitDepthBuffer", "xboxEnableFitness", "xboxEnableHeadOrientation"}));
 
-    const TypeTree* cursor = Child(tree, "defaultCursor");
+    const TypeTree* cursor = SettingsChild(tree, "defaultCursor");
     ASSERT_NE(cursor, nullptr);
     EXPECT_STREQ(cursor->m_Type.c_str(), "PPtr<Texture2D>");
     EXPECT_EQ(ChildNames(*cursor), (std::vector<std::string>{"m_FileID", "m_PathID"}));
 
-    const TypeTree* hotspot = Child(tree, "cursorHotspot");
+    const TypeTree* hotspot = SettingsChild(tree, "cursorHotspot");
     ASSERT_NE(hotspot, nullptr);
     EXPECT_STREQ(hotspot->m_Type.c_str(), "Vector2f");
     EXPECT_EQ(hotspot->m_MetaFlag & 0x200000u, 0x200000u);
 
-    const TypeTree* background = Child(tree, "wiiLoadingScreenBackground");
+    const TypeTree* background = SettingsChild(tree, "wiiLoadingScreenBackground");
     ASSERT_NE(background, nullptr);
     EXPECT_STREQ(background->m_Type.c_str(), "ColorRGBA");
     EXPECT_EQ(background->m_ByteSize, 16);
-    EXPECT_STREQ(Child(tree, "xboxSpeechDB")->m_Type.c_str(), "UInt32");
+    EXPECT_STREQ(SettingsChild(tree, "xboxSpeechDB")->m_Type.c_str(), "UInt32");
 
-    const TypeTree* ratios = Child(tree, "m_SupportedAspectRatios");
+    const TypeTree* ratios = SettingsChild(tree, "m_SupportedAspectRatios");
     ASSERT_NE(ratios, nullptr);
     EXPECT_STREQ(ratios->m_Type.c_str(), "AspectRatios");
     EXPECT_EQ(ChildNames(*ratios), (std::vector<std::string>{"4:3", "5:4", "16:10", "16:9", "Others"}));
@@ -310,7 +310,7 @@ TEST_F(PlayerSettingsTest, RemapVisitsOnlyTheDefaultCursor)
 {
     PlayerSettings& settings = *Make();
     settings.defaultCursor.SetInstanceID(40);
-    RecordingFunctor functor;
+    SettingsRecordingFunctor functor;
     functor.from = 40;
     functor.to = 88;
     PPtrRemapTransfer remap(0, true);

@@ -10,20 +10,20 @@
 
 namespace
 {
-    std::vector<std::string>& Calls()
+    std::vector<std::string>& AuthorizationCalls()
     {
         static std::vector<std::string> calls;
         return calls;
     }
 
-    void Completed(Object* object, void* userData)
+    void AuthorizationCompleted(Object* object, void* userData)
     {
-        Calls().push_back(std::string("completed ") + static_cast<const char*>(userData) + " " + object->GetName());
+        AuthorizationCalls().push_back(std::string("completed ") + static_cast<const char*>(userData) + " " + object->GetName());
     }
 
-    void CleanedUp(void* userData)
+    void AuthorizationCleanedUp(void* userData)
     {
-        Calls().push_back(std::string("cleanup ") + static_cast<const char*>(userData));
+        AuthorizationCalls().push_back(std::string("cleanup ") + static_cast<const char*>(userData));
     }
 
     class UserAuthorizationTest : public ObjectModelTest::ObjectModelFixture
@@ -32,7 +32,7 @@ namespace
         void SetUp() override
         {
             ObjectModelFixture::SetUp();
-            Calls().clear();
+            AuthorizationCalls().clear();
             GetUserAuthorizationManager().Reset();
             waiter = ObjectModelTest::MakeGameObject("Waiter");
         }
@@ -71,7 +71,7 @@ TEST_F(UserAuthorizationTest, PendingRequestShowsHiddenDialogAndReplyCompletesOn
     EXPECT_EQ(operation->GetRetainCount(), 2);
     EXPECT_EQ(manager.GetUserAuthorizationRequestMode(), 4);
     static char userData[] = "request";
-    operation->SetCoroutineCallback(&Completed, waiter, userData, &CleanedUp);
+    operation->SetCoroutineCallback(&AuthorizationCompleted, waiter, userData, &AuthorizationCleanedUp);
 
     // A second request while one is pending is refused with a done operation.
     {
@@ -100,7 +100,7 @@ TEST_F(UserAuthorizationTest, PendingRequestShowsHiddenDialogAndReplyCompletesOn
     EXPECT_TRUE(operation->IsDone());
     EXPECT_EQ(operation->GetRetainCount(), 1);
     EXPECT_TRUE(manager.HasUserAuthorization(4 | UserAuthorizationManager::kWebCam));
-    EXPECT_EQ(Calls(), (std::vector<std::string>{ "completed request Waiter", "cleanup request" }));
+    EXPECT_EQ(AuthorizationCalls(), (std::vector<std::string>{ "completed request Waiter", "cleanup request" }));
 
     // The dialog goes at the next GUI event.
     EXPECT_EQ(manager.Update(), nullptr);
@@ -113,14 +113,14 @@ TEST_F(UserAuthorizationTest, RefusedReplyKeepsGrantsButCompletesTheRequest)
 {
     AsyncOperation* operation = manager.RequestUserAuthorization(8 | UserAuthorizationManager::kWebCam);
     static char userData[] = "refused";
-    operation->SetCoroutineCallback(&Completed, waiter, userData, &CleanedUp);
+    operation->SetCoroutineCallback(&AuthorizationCompleted, waiter, userData, &AuthorizationCleanedUp);
     manager.ReplyToUserAuthorizationRequest(false, true);
 
     EXPECT_TRUE(operation->IsDone());
     EXPECT_FALSE(manager.HasUserAuthorization(8));
     EXPECT_EQ(manager.GetGranted(), UserAuthorizationManager::kWebCam | UserAuthorizationManager::kMicrophone);
     EXPECT_EQ(manager.GetUserAuthorizationRequestMode(), 0);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{ "completed refused Waiter", "cleanup refused" }));
+    EXPECT_EQ(AuthorizationCalls(), (std::vector<std::string>{ "completed refused Waiter", "cleanup refused" }));
     operation->Release();
 }
 

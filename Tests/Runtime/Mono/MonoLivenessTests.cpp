@@ -19,7 +19,7 @@
 
 namespace
 {
-    MonoClass* FixtureClass(const char* name)
+    MonoClass* LivenessFixtureClass(const char* name)
     {
         MonoImage* image = LivenessFixtureImage();
         return image ? mono_class_from_name(image, "LivenessFixtures", name) : nullptr;
@@ -27,7 +27,7 @@ namespace
 
     MonoObject* Call(const char* className, const char* method, int argumentCount = 0, int* argument = nullptr)
     {
-        MonoClass* klass = FixtureClass(className);
+        MonoClass* klass = LivenessFixtureClass(className);
         MonoMethod* found = klass ? mono_class_get_method_from_name(klass, method, argumentCount) : nullptr;
         EXPECT_NE(found, nullptr) << className << "." << method;
         if (found == nullptr)
@@ -56,7 +56,7 @@ namespace
     {
         explicit Census(bool filtered = true, int capacity = 100)
         {
-            wrapperClass = FixtureClass("Wrapper");
+            wrapperClass = LivenessFixtureClass("Wrapper");
             idOffset = mono_field_get_offset(mono_class_get_field_from_name(wrapperClass, "Id"));
             state = liveness_state_new(filtered ? wrapperClass : nullptr, capacity, &Collect, this);
         }
@@ -324,9 +324,9 @@ namespace
             ASSERT_EQ(census.FromStatics().ids, expected) << "round " << round;
         }
         Call("Churn", "Stop");
-        MonoClassField* rounds = mono_class_get_field_from_name(FixtureClass("Churn"), "Rounds");
+        MonoClassField* rounds = mono_class_get_field_from_name(LivenessFixtureClass("Churn"), "Rounds");
         int churned = 0;
-        mono_field_static_get_value(mono_class_vtable(mono_domain_get(), FixtureClass("Churn")), rounds, &churned);
+        mono_field_static_get_value(mono_class_vtable(mono_domain_get(), LivenessFixtureClass("Churn")), rounds, &churned);
         EXPECT_GT(churned, 0) << "the other thread never ran";
     }
 }

@@ -75,8 +75,8 @@ namespace
         std::thread thread;
     };
 
-    std::time_t gNow = 1000000;
-    std::time_t FakeClock() { return gNow; }
+    std::time_t gServerNow = 1000000;
+    std::time_t FakeServerClock() { return gServerNow; }
     std::vector<std::pair<std::string, int>> gMessages;
     void RecordMessage(const MessageIdentifier& message, MessagePayload& payload)
     {
@@ -96,9 +96,9 @@ namespace
         void SetUp() override
         {
             RakPeer::SetDefaultBindAddress("127.0.0.1");
-            gNow = 1000000;
+            gServerNow = 1000000;
             gMessages.clear();
-            MasterServerInterface::SetClock(&FakeClock);
+            MasterServerInterface::SetClock(&FakeServerClock);
             MasterServerInterface::SetMessageSender(&RecordMessage);
             master = new MasterServerInterface(kMemManager);
             SetManagerInContext(ManagerContext::kMasterServerInterface, master);
@@ -171,7 +171,7 @@ namespace
 
         // Debounce: a second registration within 2 seconds sends nothing.
         const unsigned updates = server.database.updateCount;
-        gNow += 1;
+        gServerNow += 1;
         master->RegisterHost("bagging", "Other", "x");
         Pump([] { return false; });
         EXPECT_EQ(updates, server.database.updateCount);
@@ -195,14 +195,14 @@ namespace
         master->RegisterHost("bagging", "My game", "");
         ASSERT_TRUE(Pump([&] { return master->GetHostIdentifier() != -1; }));
         network->SetMaxConnections(6);  // a change to report
-        gNow += 10;
+        gServerNow += 10;
         Pump([] { return false; });
         EXPECT_EQ(1u, server.database.updateCount);  // not more than 10 s yet
-        gNow += 1;
+        gServerNow += 1;
         ASSERT_TRUE(Pump([&] { return server.database.updateCount == 2; }));
         EXPECT_EQ(7.0, ServerTable("bagging")->GetRows()[0].cells[7].i);
         EXPECT_EQ(1u, ServerTable("bagging")->GetRowCount());  // updated by identifier
-        gNow += 11;  // nothing changed: no update
+        gServerNow += 11;  // nothing changed: no update
         Pump([] { return false; });
         EXPECT_EQ(2u, server.database.updateCount);
     }
@@ -229,10 +229,10 @@ namespace
         master->SetPort(server.Port());
         master->QueryHostList("bagging");
         ASSERT_TRUE(Pump([&] { return CountMessage("OnMasterServerEvent", 4) == 2; }));
-        gNow += 20;
+        gServerNow += 20;
         master->NetworkUpdate();
         EXPECT_TRUE(master->GetQueryPeer()->IsActive());
-        gNow += 1;
+        gServerNow += 1;
         master->NetworkUpdate();
         EXPECT_FALSE(master->GetQueryPeer()->IsActive());
     }
@@ -287,7 +287,7 @@ namespace
         LoopbackMasterServer second;
         RakNet::BitStream out;
         Packet packet = RedirectPacket(out, master->GetMasterServerSystemAddress(), second.Port(), 1);
-        gNow += 1;
+        gServerNow += 1;
         master->ProcessPacket(&packet);
         EXPECT_EQ(second.Port(), master->GetPort());
         EXPECT_TRUE(master->IsRegistrationPending());

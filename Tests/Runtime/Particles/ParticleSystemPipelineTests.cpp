@@ -15,7 +15,7 @@
 namespace
 {
     using namespace particletest;
-    const float kFrame = 1.0f / 60.0f;
+    const float kPipelineFrame = 1.0f / 60.0f;
 
 
     bool Contains(const AABB& box, const Vector3f& p, float slack = 1e-3f)
@@ -34,10 +34,10 @@ namespace
             p.GetEmissionModule().GetRate().SetScalar(10.0f);
             p.GetShapeModule().SetEnabled(false);
         });
-        scene.Frames(180, kFrame);
+        scene.Frames(180, kPipelineFrame);
         EXPECT_NEAR(s->GetParticleCount(), 10, 1);
         s->Stop();
-        scene.Frames(70, kFrame);
+        scene.Frames(70, kPipelineFrame);
         EXPECT_EQ(s->GetParticleCount(), 0) << "stopped: the particles drain";
         EXPECT_FALSE(s->IsListed()) << "and the system leaves the list";
         EXPECT_FALSE(s->IsPlaying());
@@ -69,7 +69,7 @@ namespace
                 p.GetEmissionModule().GetRate().SetScalar(c.rate);
             });
             s->Emit(c.emit);
-            scene.Frames(2, kFrame);
+            scene.Frames(2, kPipelineFrame);
             EXPECT_EQ(s->GetParticleCount(), c.expected) << c.what;
         }
     }
@@ -84,9 +84,9 @@ namespace
         });
         s->Emit(5);
         EXPECT_EQ(s->GetParticleCount(), 5);
-        scene.Frames(30, kFrame);
+        scene.Frames(30, kPipelineFrame);
         EXPECT_EQ(s->GetParticleCount(), 5) << "Emit does not start emission by rate";
-        scene.Frames(40, kFrame);
+        scene.Frames(40, kPipelineFrame);
         EXPECT_EQ(s->GetParticleCount(), 0);
         EXPECT_FALSE(s->IsListed());
     }
@@ -181,7 +181,7 @@ namespace
     {
         ParticleTestScene scene;
         ParticleSystem* s = scene.Make([](ParticleSystem& p) { p.GetEmissionModule().GetRate().SetScalar(30.0f); });
-        scene.Frames(10, kFrame);
+        scene.Frames(10, kPipelineFrame);
         const std::vector<std::uint8_t> before = Snapshot(*s);
         const AABB bounds = s->GetBounds();
         const float t = s->GetState().t;
@@ -200,11 +200,11 @@ namespace
             p.GetCollisionModule().SetQuality(2);
             p.GetEmissionModule().GetRate().SetScalar(100.0f);
         });
-        scene.Frames(3, kFrame);
+        scene.Frames(3, kPipelineFrame);
         std::vector<int> budgets;
         for (int i = 0; i < 10; ++i)
         {
-            scene.Frame(kFrame);
+            scene.Frame(kPipelineFrame);
             budgets.push_back(s->GetRaycastBudget() > 0 ? 1 : 0);
         }
         int taking = 0;
@@ -234,7 +234,7 @@ namespace
             });
             systems[i]->Emit(sizes[i]);
         }
-        scene.Frame(kFrame);
+        scene.Frame(kPipelineFrame);
         EXPECT_EQ(systems[0]->GetRaycastBudget(), 10);
         EXPECT_EQ(systems[1]->GetRaycastBudget(), 50);
         EXPECT_EQ(systems[2]->GetRaycastBudget(), 40);
@@ -268,7 +268,7 @@ namespace
                 p.GetInitialModule().GetSpeedCurve().SetMinMaxState(kMinMaxTwoScalars);
                 p.GetInitialModule().SetGravityModifier(0.3f);
             });
-            scene.Frames(90, kFrame);
+            scene.Frames(90, kPipelineFrame);
             run = Snapshot(*s);
         }
         ASSERT_FALSE(runs[0].empty());
@@ -313,7 +313,7 @@ namespace
                     },
                     Vector3f(float(i), 0, 0));
             for (int frame = 0; frame < 300; ++frame)
-                scene.Frame(kFrame);
+                scene.Frame(kPipelineFrame);
             for (ParticleSystem* s : {parents[0], parents[1], parents[2], child, trail})
             {
                 const std::vector<std::uint8_t> bytes = Snapshot(*s);
@@ -356,7 +356,7 @@ namespace
             ParticleSystem* s = scene.Make([](ParticleSystem& p) { p.GetEmissionModule().GetRate().SetScalar(25.0f); });
             {
                 LogCapture log;
-                scene.Frames(60, kFrame);
+                scene.Frames(60, kPipelineFrame);
             }
             for (int group : taken)
                 workers.WaitForGroup(group);
@@ -429,7 +429,7 @@ namespace
         ParticleSystem::SetJobSchedulerOverride(&workers);
         ParticleSystem* keep = scene.Make([](ParticleSystem& p) { p.GetEmissionModule().GetRate().SetScalar(500.0f); });
         ParticleSystem* doomed = scene.Make([](ParticleSystem& p) { p.GetEmissionModule().GetRate().SetScalar(500.0f); });
-        scene.Frames(5, kFrame);
+        scene.Frames(5, kPipelineFrame);
         ParticleSystem::BeginUpdateAll();
         EXPECT_TRUE(ParticleSystem::AreJobsRunning());
         GameObject* gameObject = doomed->GetGameObjectPtr();
@@ -439,7 +439,7 @@ namespace
         for (int i = 0; i < ParticleSystem::GetListedCount(); ++i)
             EXPECT_NE(ParticleSystem::GetListed(i), doomed);
         ParticleSystem::EndUpdateAll();
-        scene.Frames(3, kFrame);
+        scene.Frames(3, kPipelineFrame);
         EXPECT_TRUE(keep->IsListed());
     }
 
@@ -480,7 +480,7 @@ namespace
             ASSERT_TRUE(s->CanUseProcedural()) << c.what;
             for (int frame = 0; frame < 90; ++frame)
             {
-                scene.Frame(kFrame);
+                scene.Frame(kPipelineFrame);
                 const AABB box = s->GetBounds();
                 const ParticleSystemParticles& ps = s->GetParticlesStore();
                 for (std::size_t i = 0; i < ps.array_size(); ++i)
@@ -625,7 +625,7 @@ namespace
         });
         EXPECT_EQ(s->GetState().t, 0.0f);
         EXPECT_NEAR(s->GetParticleCount(), 40, 2);
-        scene.Frame(kFrame);
+        scene.Frame(kPipelineFrame);
         EXPECT_NEAR(s->GetParticleCount(), 40, 2);
     }
 
@@ -645,12 +645,12 @@ namespace
                 p.GetVelocityModule().SetEnabled(true);
                 p.GetVelocityModule().GetCurves().y.SetScalar(0.5f);
             });
-            scene.Frames(30, kFrame);
+            scene.Frames(30, kPipelineFrame);
             ASSERT_TRUE(s->CanUseProcedural());
             s->BecameInvisible();
             EXPECT_TRUE(s->IsCulled());
             EXPECT_EQ(s->GetParticleCount(), 0);
-            scene.Frames(180, kFrame);
+            scene.Frames(180, kPipelineFrame);
             // Visible again: the catch-up runs in closed form, or stepped when the closed form is
             // switched off for it.
             if (!closed)
@@ -689,7 +689,7 @@ namespace
         EXPECT_FALSE(distance->CanUseProcedural());
         EXPECT_FALSE(sub->CanUseProcedural());
         EXPECT_FALSE(scripted->CanUseProcedural());
-        scene.Frames(5, kFrame);
+        scene.Frames(5, kPipelineFrame);
         scripted->BecameInvisible();
         EXPECT_FALSE(scripted->IsCulled()) << "a script change keeps the system simulating";
         scripted->Play();
@@ -732,7 +732,7 @@ namespace
     {
         ParticleTestScene scene;
         ParticleSystem* s = scene.Make([](ParticleSystem& p) { p.GetEmissionModule().GetRate().SetScalar(10.0f); });
-        scene.Frames(5, kFrame);
+        scene.Frames(5, kPipelineFrame);
         s->BecameInvisible();
         scene.Frame(2e6f);
         s->BecameVisible();

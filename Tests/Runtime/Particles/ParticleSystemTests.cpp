@@ -17,7 +17,7 @@
 
 namespace
 {
-    const float kFrame = 1.0f / 60.0f;
+    const float kSystemFrame = 1.0f / 60.0f;
     std::size_t FindFloat(const dynamic_array<UInt8>& buffer, float value)
     {
         for (std::size_t i = 0; i + 4 <= buffer.size(); ++i)
@@ -176,7 +176,7 @@ namespace
             EXPECT_EQ(log.CountContaining("ceiling"), 1u);
         }
         read->AwakeAfterLoad(kDidLoadFromDisk);
-        scene.Frames(2, kFrame);
+        scene.Frames(2, kSystemFrame);
         EXPECT_LE(read->GetParticleCount(), int(ParticleSystemParticles::kMaxParticleCount));
         EXPECT_GT(read->GetParticleCount(), 0);
     }
@@ -204,7 +204,7 @@ namespace
         read->AwakeAfterLoad(kDidLoadFromDisk);
         read->Play();
         scene.SetGravity(Vector3f(0, -9.81f, 0));
-        scene.Frames(120, kFrame);
+        scene.Frames(120, kSystemFrame);
         EXPECT_GT(read->GetParticleCount(), 0);
         ParticleSystemParticles& ps = read->GetParticlesStore();
         for (std::size_t i = 0; i < ps.array_size(); ++i)

@@ -15,10 +15,10 @@ namespace
     };
 
     // Transfers like Behaviour: the component's game-object link, then the enabled byte.
-    class TestBehaviour
+    class TransferTestBehaviour
     {
     public:
-        virtual ~TestBehaviour() {}
+        virtual ~TransferTestBehaviour() {}
         static const char* GetTypeString() { return "Behaviour"; }
 
         template<class TransferFunction>
@@ -83,7 +83,7 @@ namespace
 
 TEST(TypeTreeTransfer, BehaviourTree)
 {
-    TestBehaviour behaviour;
+    TransferTestBehaviour behaviour;
     TypeTree tree;
     behaviour.BuildTypeTree(tree, 0);
     EXPECT_EQ(tree.m_Name.View(), "Base");
@@ -105,7 +105,7 @@ TEST(TypeTreeTransfer, BehaviourTree)
 
 TEST(TypeTreeTransfer, BehaviourTreeForInMemoryCopies)
 {
-    TestBehaviour behaviour;
+    TransferTestBehaviour behaviour;
     TypeTree tree;
     behaviour.BuildTypeTree(tree, kInMemoryObjectCopy);
     ExpectNodes(tree, {

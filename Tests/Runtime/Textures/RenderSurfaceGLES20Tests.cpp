@@ -16,7 +16,7 @@
 
 namespace
 {
-using Pixel = std::array<int, 4>;
+using SurfacePixel = std::array<int, 4>;
 
 class RenderSurfaceTest : public textest::DeviceTest
 {
@@ -48,7 +48,7 @@ protected:
         const float color[4] = { r, g, b, 1.0f };
         Device().Clear(kGfxClearAll, color, 1.0f, 0);
     }
-    Pixel Read(int x, int y)
+    SurfacePixel Read(int x, int y)
     {
         std::uint8_t p[4] = {};
         EXPECT_TRUE(Device().ReadScreenPixels(x, y, 1, 1, p));
@@ -68,7 +68,7 @@ protected:
     std::vector<RenderSurfaceHandle> m_Surfaces;
 };
 
-const Pixel kGreen = { 0, 255, 0, 255 };
+const SurfacePixel kGreen = { 0, 255, 0, 255 };
 } // namespace
 
 TEST_F(RenderSurfaceTest, PairClearedGreenIsSampledGreenFromTheDisplay)
@@ -137,7 +137,7 @@ TEST_F(RenderSurfaceTest, CacheKeysDoNotMixTextureIDsWithRenderbufferNames)
     Clear(0, 1, 0);
     EXPECT_EQ(GetFramebufferCacheSizeGLES20(), 2u);
     Bind(byRenderbuffer, depth);
-    EXPECT_EQ(Read(5, 5), (Pixel{ 255, 0, 0, 255 }));
+    EXPECT_EQ(Read(5, 5), (SurfacePixel{ 255, 0, 0, 255 }));
     BackBuffer();
     EXPECT_EQ(TextureTexels(byTexture)[1], 255);
 }

@@ -55,7 +55,7 @@
 
 namespace
 {
-    const std::string kBundle = ORVEL_GAME_BUNDLE;
+    const std::string kGameBundlePath = ORVEL_GAME_BUNDLE;
 
     std::vector<std::string> NamesEndingIn(const std::map<std::string, std::string>& names, const std::string& suffix)
     {
@@ -96,7 +96,7 @@ namespace
             CHECK_THAT(assemblies.size() == 8 && assemblies[0] == "OrvelEngine.dll" && assemblies.back() == "Assembly-Game.dll");
             // Every assembly the player loads is in the bundle.
             for (std::size_t i = 2; i < assemblies.size(); ++i)
-                if (!IsFileCreated(kBundle + "/Data/Managed/" + assemblies[i]))
+                if (!IsFileCreated(kGameBundlePath + "/Data/Managed/" + assemblies[i]))
                     problems.push_back("no Data/Managed/" + assemblies[i]);
         }
         // The scene list: the start scene, the menu, the achievements, then every pack's levels in
@@ -171,7 +171,7 @@ namespace
         BuildErrors errors;
         const std::string content = ORVEL_GAME_CONTENT;
         EXPECT_TRUE(ExpandSceneFiles(description, errors, content.substr(0, content.rfind('/')))
-            && ResolveNamedConstantsWith(description, { kBundle + "/Data/Managed/Assembly-Game.dll" }, errors)
+            && ResolveNamedConstantsWith(description, { kGameBundlePath + "/Data/Managed/Assembly-Game.dll" }, errors)
             && ExpandGeneratedContent(description, errors, content.substr(0, content.rfind('/'))))
             << (errors.Empty() ? "" : errors.Lines()[0]);
         return description;
@@ -261,11 +261,11 @@ namespace
 
     TEST(GameBundle, ManagersTagsLayersSoundsAndShadersReadBackThroughTheEngine)
     {
-        ASSERT_TRUE(IsFileCreated(kBundle + "/Data/mainData"));
+        ASSERT_TRUE(IsFileCreated(kGameBundlePath + "/Data/mainData"));
         const std::map<std::string, std::string> names = GameNameTable();
         ASSERT_FALSE(names.empty());
         const std::map<std::string, SoundAsked> asked = SoundsOfTheDescription(names);
-        EXPECT_EXIT(StartLoadAndCheck(kBundle, [&](std::vector<std::string>& problems) {
+        EXPECT_EXIT(StartLoadAndCheck(kGameBundlePath, [&](std::vector<std::string>& problems) {
             CheckManagers(problems);
             CheckTagsAndLayers(names, problems);
             CheckSounds(names, asked, problems);
@@ -378,7 +378,7 @@ namespace
         BuildErrors errors;
         const std::string content = ORVEL_GAME_CONTENT, folder = content.substr(0, content.rfind('/'));
         ASSERT_TRUE(ExpandSceneFiles(description, errors, folder)
-            && ResolveNamedConstantsWith(description, { kBundle + "/Data/Managed/Assembly-Game.dll" }, errors));
+            && ResolveNamedConstantsWith(description, { kGameBundlePath + "/Data/Managed/Assembly-Game.dll" }, errors));
         nlohmann::json expanded = description;
         ASSERT_TRUE(ExpandGeneratedContent(expanded, errors, folder)) << errors.Lines()[0];
         std::map<nlohmann::json, bool> looping;   // by the recipe's path: whether it says "loop"
@@ -425,13 +425,13 @@ namespace
         EXPECT_GE(played.size(), 12u);
     }
 
-    bool StartManagedRuntime(const std::string& managedFolder)
+    bool StartBundleManagedRuntime(const std::string& managedFolder)
     {
         InstallScriptingServices();
         return InitializeMonoRuntime({ managedFolder }, managedFolder);
     }
 
-    MonoObject* InvokeManaged(MonoMethod* method, void* self, void** arguments, std::vector<std::string>& problems)
+    MonoObject* InvokeBundleManaged(MonoMethod* method, void* self, void** arguments, std::vector<std::string>& problems)
     {
         if (method == nullptr)
         {
@@ -476,8 +476,8 @@ namespace
         MonoMethod* get = mono_class_get_method_from_name(handleClass, "Get", 1);
 
         LogCapture log;
-        InvokeManaged(mono_class_get_method_from_name(library, "Init", 0), nullptr, nullptr, problems);
-        MonoArray* handles = reinterpret_cast<MonoArray*>(InvokeManaged(mono_class_get_method_from_name(library, "get_Handles", 0),
+        InvokeBundleManaged(mono_class_get_method_from_name(library, "Init", 0), nullptr, nullptr, problems);
+        MonoArray* handles = reinterpret_cast<MonoArray*>(InvokeBundleManaged(mono_class_get_method_from_name(library, "get_Handles", 0),
             nullptr, nullptr, problems));
         CHECK_THAT(handles != nullptr && mono_array_length(handles) == 6);
         std::size_t found = 0;
@@ -487,14 +487,14 @@ namespace
         for (std::size_t h = 0; handles != nullptr && h < mono_array_length(handles); ++h)
         {
             MonoObject* handle = mono_array_get(handles, MonoObject*, h);
-            InvokeManaged(loadAll, handle, nullptr, problems);
+            InvokeBundleManaged(loadAll, handle, nullptr, problems);
             MonoArray* paths = nullptr;
             mono_field_get_value(handle, pathsField, &paths);
             for (std::size_t i = 0; paths != nullptr && i < mono_array_length(paths); ++i)
             {
                 const std::string path = ManagedText(mono_array_get(paths, MonoString*, i));
                 void* arguments[] = { mono_string_new(mono_domain_get(), path.substr(path.rfind('/') + 1).c_str()) };
-                MonoObject* asset = InvokeManaged(get, handle, arguments, problems);
+                MonoObject* asset = InvokeBundleManaged(get, handle, arguments, problems);
                 // The menu's group also holds the curtain's texture.
                 const bool texture = pictures.count(path) != 0;
                 if (texture && dynamic_cast<Texture2D*>(WrapperNativePointer(asset)) == nullptr)
@@ -520,7 +520,7 @@ namespace
         {
             void* arguments[] = { mono_string_new(mono_domain_get(), path.c_str()),
                 mono_type_get_object(mono_domain_get(), mono_class_get_type(clipClass)) };
-            MonoObject* loaded = InvokeManaged(load, nullptr, arguments, problems);
+            MonoObject* loaded = InvokeBundleManaged(load, nullptr, arguments, problems);
             if (dynamic_cast<AudioClip*>(WrapperNativePointer(loaded)) == nullptr)
                 problems.push_back("Resources.Load does not find the clip " + path);
         }
@@ -530,11 +530,11 @@ namespace
     {
         const std::map<std::string, std::string> names = GameNameTable();
         ASSERT_FALSE(names.empty());
-        EXPECT_EXIT(StartLoadAndCheck(kBundle, [&](std::vector<std::string>& problems) { CheckSoundLibrary(names, problems); },
-            &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(StartLoadAndCheck(kGameBundlePath, [&](std::vector<std::string>& problems) { CheckSoundLibrary(names, problems); },
+            &StartBundleManagedRuntime), ::testing::ExitedWithCode(0), "");
     }
 
-    MonoClass* GameClass(const char* name)
+    MonoClass* BundleGameClass(const char* name)
     {
         MonoManager* mono = GetMonoManager();
         MonoImage* game = mono != nullptr ? mono->GetAssemblyImage(mono->GetAssemblyIndexFromAssemblyName("Assembly-Game.dll")) : nullptr;
@@ -543,8 +543,8 @@ namespace
 
     MonoObject* CallStatic(const char* className, const char* method, int count, void** arguments, std::vector<std::string>& problems)
     {
-        MonoClass* klass = GameClass(className);
-        return InvokeManaged(klass != nullptr ? mono_class_get_method_from_name(klass, method, count) : nullptr, nullptr, arguments, problems);
+        MonoClass* klass = BundleGameClass(className);
+        return InvokeBundleManaged(klass != nullptr ? mono_class_get_method_from_name(klass, method, count) : nullptr, nullptr, arguments, problems);
     }
 
     MonoString* ManagedString(const std::string& text) { return mono_string_new(mono_domain_get(), text.c_str()); }
@@ -561,13 +561,13 @@ namespace
             return nullptr;
         }
         void* arguments[] = { ManagedString(path), mono_type_get_object(mono_domain_get(), mono_class_get_type(wanted)) };
-        return InvokeManaged(mono_class_get_method_from_name(resources, "Load", 2), nullptr, arguments, problems);
+        return InvokeBundleManaged(mono_class_get_method_from_name(resources, "Load", 2), nullptr, arguments, problems);
     }
 
     // new BitmapFont(TextAsset), the kit's font parser over a stored font.
     MonoObject* ParseFont(MonoObject* definition, std::vector<std::string>& problems)
     {
-        MonoClass* font = GameClass("BitmapFont");
+        MonoClass* font = BundleGameClass("BitmapFont");
         if (font == nullptr)
             return nullptr;
         void* iterator = nullptr;
@@ -581,7 +581,7 @@ namespace
                 continue;
             MonoObject* made = mono_object_new(mono_domain_get(), font);
             void* arguments[] = { definition };
-            InvokeManaged(method, made, arguments, problems);
+            InvokeBundleManaged(method, made, arguments, problems);
             return made;
         }
         problems.push_back("BitmapFont has no constructor of a TextAsset");
@@ -594,8 +594,8 @@ namespace
     // its page texture and a glyph for every character of every text in either form the kit shows.
     void CheckTexts(const std::map<std::string, std::string>& names, std::vector<std::string>& problems)
     {
-        CHECK_THAT(GameClass("TextTable") != nullptr && GameClass("BitmapFont") != nullptr);
-        if (GameClass("TextTable") == nullptr || GameClass("BitmapFont") == nullptr)
+        CHECK_THAT(BundleGameClass("TextTable") != nullptr && BundleGameClass("BitmapFont") != nullptr);
+        if (BundleGameClass("TextTable") == nullptr || BundleGameClass("BitmapFont") == nullptr)
             return;
         LogCapture log;
         // The configuration (its fonts built from their definitions) and the language list.
@@ -611,7 +611,7 @@ namespace
             if (record != nullptr)
                 mono_field_get_value(record, mono_class_get_field_from_name(mono_object_get_class(record), "bitmapFont"), &bitmapFont);
             MonoObject* material = record != nullptr
-                ? InvokeManaged(mono_class_get_method_from_name(mono_object_get_class(record), "GetMaterial", 0), record, nullptr, problems) : nullptr;
+                ? InvokeBundleManaged(mono_class_get_method_from_name(mono_object_get_class(record), "GetMaterial", 0), record, nullptr, problems) : nullptr;
             MonoObject* texture = CallStatic("TextTable", "FindTexture", 1, argument, problems);
             MonoObject* textureObject = nullptr;
             if (texture != nullptr)
@@ -644,7 +644,7 @@ namespace
             else
                 fonts.push_back(mono_gchandle_new(parsed, false));
         }
-        MonoClass* fontClass = GameClass("BitmapFont");
+        MonoClass* fontClass = BundleGameClass("BitmapFont");
         MonoMethod* containsChar = mono_class_get_method_from_name(fontClass, "ContainsChar", 1);
 
         const std::vector<std::string> keys = NamesEndingIn(names, "TextKey");
@@ -678,7 +678,7 @@ namespace
                         {
                             MonoObject* font = mono_gchandle_get_target(handle);
                             void* argument[] = { &shown };
-                            MonoObject* has = InvokeManaged(containsChar, font, argument, problems);
+                            MonoObject* has = InvokeBundleManaged(containsChar, font, argument, problems);
                             if (shown != '\n' && (has == nullptr || !*static_cast<bool*>(mono_object_unbox(has))))
                                 problems.push_back("a font has no glyph for U+" + std::to_string(unsigned(shown)) + " of " + key);
                         }
@@ -704,8 +704,8 @@ namespace
     {
         const std::map<std::string, std::string> names = GameNameTable();
         ASSERT_FALSE(names.empty());
-        EXPECT_EXIT(StartLoadAndCheck(kBundle, [&](std::vector<std::string>& problems) { CheckTexts(names, problems); },
-            &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(StartLoadAndCheck(kGameBundlePath, [&](std::vector<std::string>& problems) { CheckTexts(names, problems); },
+            &StartBundleManagedRuntime), ::testing::ExitedWithCode(0), "");
     }
 
     int IntField(MonoObject* object, const char* name)
@@ -738,12 +738,12 @@ namespace
         LogCapture log;
         const auto build = [&](MonoObject* definition) -> MonoObject* {
             return definition == nullptr ? nullptr
-                : InvokeManaged(mono_class_get_method_from_name(mono_object_get_class(definition), "Build", 0), definition, nullptr, problems);
+                : InvokeBundleManaged(mono_class_get_method_from_name(mono_object_get_class(definition), "Build", 0), definition, nullptr, problems);
         };
         const auto levelCount = [&](MonoObject* pack) {
             MonoObject* levels = ObjectField(pack, "levels");
             MonoObject* count = levels != nullptr
-                ? InvokeManaged(mono_class_get_method_from_name(mono_object_get_class(levels), "get_Count", 0), levels, nullptr, problems) : nullptr;
+                ? InvokeBundleManaged(mono_class_get_method_from_name(mono_object_get_class(levels), "get_Count", 0), levels, nullptr, problems) : nullptr;
             return count != nullptr ? *static_cast<int*>(mono_object_unbox(count)) : -1;
         };
         MonoArray* definitions = reinterpret_cast<MonoArray*>(ObjectField(catalogue->GetInstance(), "definitions"));
@@ -770,8 +770,8 @@ namespace
     {
         const std::map<std::string, std::string> names = GameNameTable();
         ASSERT_FALSE(names.empty());
-        EXPECT_EXIT(StartLoadAndCheck(kBundle, [&](std::vector<std::string>& problems) { CheckCatalogue(names, problems); },
-            &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(StartLoadAndCheck(kGameBundlePath, [&](std::vector<std::string>& problems) { CheckCatalogue(names, problems); },
+            &StartBundleManagedRuntime), ::testing::ExitedWithCode(0), "");
     }
 
     // The resource libraries load as GameResources loads them: each prefab by its path as a game
@@ -815,8 +815,8 @@ namespace
     {
         const std::map<std::string, std::string> names = GameNameTable();
         ASSERT_FALSE(names.empty());
-        EXPECT_EXIT(StartLoadAndCheck(kBundle, [&](std::vector<std::string>& problems) { CheckLibraries(names, problems); },
-            &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(StartLoadAndCheck(kGameBundlePath, [&](std::vector<std::string>& problems) { CheckLibraries(names, problems); },
+            &StartBundleManagedRuntime), ::testing::ExitedWithCode(0), "");
     }
 
     ChildRun RunContentProgram(const std::string& description, const std::string& bundle)

@@ -33,9 +33,9 @@
 
 namespace
 {
-    const std::string kBundle = ORVEL_GAME_BUNDLE;
+    const std::string kTextBundlePath = ORVEL_GAME_BUNDLE;
 
-    std::string Lower(std::string text)
+    std::string LowerCase(std::string text)
     {
         for (char& c : text)
             c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -549,7 +549,7 @@ namespace
             for (const auto& [key, value] : sheet.texts)
             {
                 EXPECT_FALSE(key.empty());
-                EXPECT_TRUE(lowered.insert(Lower(key)).second) << "the key " << key << " is there twice";
+                EXPECT_TRUE(lowered.insert(LowerCase(key)).second) << "the key " << key << " is there twice";
                 keys.insert(key);
                 if (s == 0)
                     firstPlaceholders[key] = Placeholders(value);
@@ -635,12 +635,12 @@ namespace
             for (const auto& [key, value] : sheet.texts)
             {
                 exactTexts.insert(key);
-                loweredTexts.insert(Lower(key));
+                loweredTexts.insert(LowerCase(key));
             }
             for (const auto& [wantedKey, where] : wanted.keys)
             {
                 const auto& [key, need] = wantedKey;
-                const bool present = need == Need::Text ? loweredTexts.count(Lower(key)) != 0
+                const bool present = need == Need::Text ? loweredTexts.count(LowerCase(key)) != 0
                     : need == Need::Entry ? exactTexts.count(key) != 0 || styles.count(key) != 0
                     : styles.count(key) != 0 || shown.count(key) != 0;
                 EXPECT_TRUE(present) << sheet.file << " has no " << NeedName(need) << " \"" << key << "\", looked up in "
