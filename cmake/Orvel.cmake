@@ -54,15 +54,15 @@ function(orvel_precompiled_headers target)
     endif()
 endfunction()
 
-# Where no compiler cache serves the objects (the same switch as the precompiled headers, set by
-# scripts/compiler-cache), the test programs and the game content's and layer check's libraries
-# compile their sources in batches of up to ORVEL_UNITY_BATCH_SIZE, each batch one translation unit
-# that includes them: the headers a batch's sources share (the test framework's, the engine's, the
-# JSON library's) are parsed once for the batch. A batch holds sources that follow each other in
-# the target's list and takes their place there, so the objects link, and their test cases and
-# start-up registrations run, in the order of the sources as before.
-# With the cache they stay off: a batch names its sources by absolute path, so the cache would never
-# serve its object to a clone in another folder, and an edit would compile the whole batch again.
+# With ORVEL_UNITY_BUILD (the build scripts turn it on: scripts/compiler-cache), the test programs
+# and the game content's and layer check's libraries compile their sources in batches of up to
+# ORVEL_UNITY_BATCH_SIZE, each batch one translation unit that includes them: the headers a batch's
+# sources share (the test framework's, the engine's, the JSON library's) are parsed once for the
+# batch. A batch holds sources that follow each other in the target's list and takes their place
+# there, so the objects link, and their test cases and start-up registrations run, in the order of
+# the sources as before. A batch names its sources from its own folder, so it reads the same in any
+# checkout and a compiler cache serves its object to a clone in another folder. An edit compiles
+# its whole batch again: a folder configured by hand without the option compiles one by one.
 # The engine libraries and the data-folder builder stay one object per source outside the fuzz
 # build: test programs replace some engine entry points with doubles of their own and link the
 # libraries plainly, taking from an archive just the objects they need (and with them only those
