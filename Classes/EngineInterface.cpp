@@ -253,7 +253,12 @@ void PlayerLoopStep()
 
 bool IsEngineQuit() { return gEngineQuit; }
 void SetMainDisplayPresentObserver(void (*observer)()) { gPresentObserver = observer; }
-void SetPlayerLoopStepObserver(void (*observer)(bool starting)) { gFrameObserver = observer; }
+PlayerLoopStepObserver SetPlayerLoopStepObserver(PlayerLoopStepObserver observer)
+{
+    const PlayerLoopStepObserver previous = gFrameObserver;
+    gFrameObserver = observer;
+    return previous;
+}
 void SetMainDisplayImageRequest(bool (*wanted)()) { gImageRequest = wanted; }
 double GetMainDisplayPresentStartSeconds() { return gPresentStartSeconds; }
 void SetProcessEndsAfterShutdown(bool ends) { gProcessEndsAfterShutdown = ends; }

@@ -98,8 +98,10 @@ bool IsEngineQuit();
 // Called after each present of the main display (the host's screen captures); null for none.
 void SetMainDisplayPresentObserver(void (*observer)());
 // Called as each engine frame starts (true) and ends (false), the frames of the launch's own
-// run-loop turn included (start-up benchmarks time them one by one); null for none.
-void SetPlayerLoopStepObserver(void (*observer)(bool starting));
+// run-loop turn included (start-up benchmarks time them one by one); null for none. Returns the
+// observer it replaces.
+using PlayerLoopStepObserver = void (*)(bool starting);
+PlayerLoopStepObserver SetPlayerLoopStepObserver(PlayerLoopStepObserver observer);
 // Asked before each present of the main display whether that frame's pixels are wanted (the host's
 // screen captures); when it answers true the layer reads that present back into its image. Null
 // (the default): no present reads anything back.

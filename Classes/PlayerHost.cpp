@@ -2,6 +2,7 @@
 
 #include "Classes/EngineInterface.h"
 #include "Classes/Orvel/DisplayManager.h"
+#include "Classes/Orvel/GlesHelper.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/OrvelMain.h"
 #include "External/FMOD/FMODDeviceOutput.h"
@@ -19,12 +20,14 @@
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/ImageDecoding.h"
+#include "Runtime/Textures/ScreenCapture.h"
 #include "Runtime/Utilities/Sanitizers.h"
 
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -36,6 +39,10 @@ namespace
         PlayerHostOptions options;
         CADisplayLink* limitLink = nullptr;
         bool captureFailed = false;
+        // Headless, only the frames that are read back are drawn in full (see DrawOnlyWhatIsRead).
+        bool drawOnlyCaptures = false;
+        // The frame observer set before the run (a test's), still told of every frame.
+        PlayerLoopStepObserver earlierStepObserver = nullptr;
     };
     Run gRun;
 
@@ -68,6 +75,24 @@ namespace
             gRun.captureFailed = true;
             UIApplication::sharedApplication().terminate();
         }
+    }
+
+    // With ORVEL_DRAW_ONLY_CAPTURED_FRAMES=1, headless, a frame that is neither captured nor under a
+    // pending screen capture is drawn into the main surface's one-pixel stand-in: every call of the
+    // frame still goes to the driver, but nothing is shaded that no one looks at. Meant for runs
+    // that look only at their captures: a script reading the screen back in such a frame reads the
+    // stand-in. Decided as each engine frame starts, for that frame.
+    void DrawOnlyWhatIsRead(bool starting)
+    {
+        if (gRun.earlierStepObserver)
+            gRun.earlierStepObserver(starting);
+        if (!starting)
+            return;
+        OrvelRenderingSurface* surface = GetMainDisplaySurface();
+        if (surface == nullptr)
+            return;
+        const long long frame = GetShellEngineFrameCount() + 1;
+        UseSystemSurfaceStandIn(*surface, gRun.options.captureFrames.count(frame) == 0 && !HasPendingScreenshot());
     }
 
     // After each turn of work the frame limit is checked by a timer of its own, so the limit ends
@@ -144,6 +169,14 @@ int RunPlayer(const PlayerHostOptions& options)
     {
         SetMainDisplayImageRequest(&CaptureWanted);
         SetMainDisplayPresentObserver(&CaptureIfAsked);
+    }
+    const char* drawOnlyCaptures = std::getenv("ORVEL_DRAW_ONLY_CAPTURED_FRAMES");
+    gRun.drawOnlyCaptures = !options.window && drawOnlyCaptures != nullptr && std::strcmp(drawOnlyCaptures, "1") == 0;
+    if (gRun.drawOnlyCaptures)
+    {
+        const PlayerLoopStepObserver earlier = SetPlayerLoopStepObserver(&DrawOnlyWhatIsRead);
+        if (earlier != &DrawOnlyWhatIsRead)
+            gRun.earlierStepObserver = earlier;
     }
     UIApplication::catchTerminationSignals();
     WatchFrameLimit(options.frames);

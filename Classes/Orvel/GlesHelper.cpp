@@ -61,6 +61,39 @@ namespace
         CHECK_GL_ERROR();
     }
 
+    // The one-pixel storage the system framebuffer draws into while the stand-in is on, and the
+    // framebuffer it is attached to (0: the stand-in is off).
+    struct SurfaceStandIn
+    {
+        std::uint32_t color = 0, depth = 0;
+        std::uint32_t colorFormat = 0, depthFormat = 0;
+        std::uint32_t attachedTo = 0;
+        EAGLContext* context = nullptr; // whose names they are
+    };
+    SurfaceStandIn s_StandIn;
+
+    std::uint32_t OnePixelRenderbuffer(std::uint32_t& name, std::uint32_t& madeFormat, std::uint32_t format)
+    {
+        if (name != 0 && madeFormat == format)
+            return name;
+        DeleteRenderbuffer(name);
+        GLES_CALL(glGenRenderbuffers, 1, &name);
+        GLES_CALL(glBindRenderbuffer, GL_RENDERBUFFER, name);
+        GLES_CALL(glRenderbufferStorage, GL_RENDERBUFFER, format, 1, 1);
+        CHECK_GL_ERROR();
+        madeFormat = format;
+        return name;
+    }
+
+    // The bound framebuffer's colour, depth and (with packed depth and stencil) stencil storage.
+    void AttachStorage(std::uint32_t color, std::uint32_t depth, bool stencil)
+    {
+        GLES_CALL(glFramebufferRenderbuffer, GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        GLES_CALL(glFramebufferRenderbuffer, GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        GLES_CALL(glFramebufferRenderbuffer, GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil ? depth : 0);
+        CHECK_GL_ERROR();
+    }
+
     void Discard(GLenum target, std::initializer_list<GLenum> attachments)
     {
         const std::vector<GLenum> list(attachments);
@@ -141,9 +174,57 @@ void CreateSystemRenderingSurface(OrvelRenderingSurface& surface)
     CHECK_GL_ERROR();
 }
 
+bool UseSystemSurfaceStandIn(OrvelRenderingSurface& surface, bool standIn)
+{
+    if (!surface.context || surface.systemFB == 0)
+        return false;
+    // The system framebuffer is the one drawn into, and holds the depth buffer.
+    const bool direct = surface.targetFB == 0 && surface.msaaFB == 0 && surface.depthRB != 0;
+    standIn = standIn && direct;
+    const bool on = s_StandIn.attachedTo == surface.systemFB;
+    if (standIn == on)
+        return on;
+    EAGLContextSetCurrentAutoRestore autoRestore(surface.context);
+    GLint framebuffer = 0, renderbuffer = 0;
+    GLES_CALL(glGetIntegerv, GL_FRAMEBUFFER_BINDING, &framebuffer);
+    GLES_CALL(glGetIntegerv, GL_RENDERBUFFER_BINDING, &renderbuffer);
+    const bool packed = surface.depthFormat == GL_DEPTH24_STENCIL8_OES;
+    if (standIn)
+    {
+        if (s_StandIn.context != surface.context)
+            s_StandIn = SurfaceStandIn{ 0, 0, 0, 0, 0, surface.context };
+        const std::uint32_t color = OnePixelRenderbuffer(s_StandIn.color, s_StandIn.colorFormat, surface.colorFormat);
+        const std::uint32_t depth = OnePixelRenderbuffer(s_StandIn.depth, s_StandIn.depthFormat, surface.depthFormat);
+        GLES_CALL(glBindFramebuffer, GL_FRAMEBUFFER, surface.systemFB);
+        AttachStorage(color, depth, packed);
+        s_StandIn.attachedTo = surface.systemFB;
+    }
+    else
+    {
+        GLES_CALL(glBindFramebuffer, GL_FRAMEBUFFER, surface.systemFB);
+        AttachStorage(surface.systemColorRB, direct ? surface.depthRB : 0, direct && packed);
+        s_StandIn.attachedTo = 0;
+    }
+    GLES_CALL(glBindFramebuffer, GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    GLES_CALL(glBindRenderbuffer, GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer));
+    CHECK_GL_ERROR();
+    return standIn;
+}
+
+bool IsSystemSurfaceStandIn(const OrvelRenderingSurface& surface)
+{
+    return surface.systemFB != 0 && s_StandIn.attachedTo == surface.systemFB;
+}
+
 void DestroySystemRenderingSurface(OrvelRenderingSurface& surface)
 {
     EAGLContextSetCurrentAutoRestore autoRestore(surface.context);
+    if (s_StandIn.context == surface.context)
+    {
+        DeleteRenderbuffer(s_StandIn.color);
+        DeleteRenderbuffer(s_StandIn.depth);
+        s_StandIn = SurfaceStandIn();
+    }
     GLES_CALL(glBindRenderbuffer, GL_RENDERBUFFER, 0);
     GLES_CALL(glBindFramebuffer, GL_FRAMEBUFFER, 0);
     CHECK_GL_ERROR();
@@ -298,6 +379,8 @@ SurfaceRebuild DecideSurfaceRebuild(const OrvelRenderingSurface& surface, const 
 SurfaceRebuild RecreateSurface(OrvelRenderingSurface& surface, const SurfaceRequest& request,
     std::uint32_t newSystemW, std::uint32_t newSystemH)
 {
+    // What is rebuilt is attached to the surface's own storage.
+    UseSystemSurfaceStandIn(surface, false);
     const bool multisample = s_Extensions.multisample;
     const SurfaceRebuild rebuild = DecideSurfaceRebuild(surface, request, newSystemW, newSystemH, multisample);
 
@@ -348,7 +431,7 @@ void PreparePresent(OrvelRenderingSurface& surface, EAGLContext* mainContext)
             GLES_CALL(gGLExtensions.resolveMultisampleFramebufferAPPLE);
             CHECK_GL_ERROR();
         }
-        if (surface.allowScreenshot && HasPendingScreenshot())
+        if (surface.allowScreenshot && HasPendingScreenshot() && !IsSystemSurfaceStandIn(surface))
         {
             GLES_CALL(glBindFramebuffer, GL_FRAMEBUFFER, surface.targetFB ? surface.targetFB : surface.systemFB);
             CHECK_GL_ERROR();

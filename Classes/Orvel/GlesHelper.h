@@ -121,9 +121,20 @@ std::uint32_t GetDefaultFramebuffer(const OrvelRenderingSurface& surface);
 // Binds it and tells the context's graphics device that it is its default framebuffer.
 void BindDefaultFramebuffer(OrvelRenderingSurface& surface);
 
+// A frame that nothing reads back need not be shaded. With the stand-in on, the system framebuffer
+// draws into storage of one pixel (colour and depth of the surface's own formats) in place of the
+// layer's and the depth buffer: the driver still takes and checks every call of the frame, but its
+// rasteriser has next to nothing to fill. Only a surface that the engine draws into straight (no
+// reduced-resolution target, no multisampling) is stood in for; off, the surface's own storage is
+// attached again as it was. The layer's image keeps the last frame drawn without the stand-in.
+// Returns whether the stand-in is on now.
+bool UseSystemSurfaceStandIn(OrvelRenderingSurface& surface, bool standIn);
+bool IsSystemSurfaceStandIn(const OrvelRenderingSurface& surface);
+
 // Before the layer's renderbuffer is presented: resolve, pending screen capture, the blit of a
 // reduced-resolution target into the system framebuffer (in the main context), and discarding what
-// the next frame does not need.
+// the next frame does not need. A screen capture pending over a frame drawn into the stand-in waits
+// for the next frame drawn in full.
 void PreparePresent(OrvelRenderingSurface& surface, EAGLContext* mainContext);
 
 // For both graphics devices: whether the main surface's multisampled image must be resolved into

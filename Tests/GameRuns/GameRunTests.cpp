@@ -1165,6 +1165,34 @@ namespace
     }
 #endif
 
+    // With ORVEL_DRAW_ONLY_CAPTURED_FRAMES=1 the frames between the captures are drawn into the
+    // main surface's stand-in and the captured ones in full: the start's black frames, then, after
+    // three hundred frames stood in, two frames in a row of the main menu with its title, its
+    // curtains and the tab pinned to the right edge; the driver reports no error over the stand-in.
+    TEST(GameRun, ARunDrawingOnlyItsCapturedFramesCapturesEachAsDrawnInFull)
+    {
+        TemporaryFolder work;
+        const PlayerRun run = Play(work, ORVEL_GAME_BUNDLE, "captured", work / "Home", 300, "", "2,3,299,300",
+            { { "ORVEL_DRAW_ONLY_CAPTURED_FRAMES", "1" } });
+        ASSERT_EQ(run.status, 0) << run.printed;
+        EXPECT_EQ(run.printed.find("OpenGLES error"), std::string::npos) << run.printed;
+        ExpectNoFaultLines(run.printed);
+        for (int frame : { 2, 3 })
+        {
+            const PngCapture start = Capture(run, frame);
+            for (const Spot& spot : kMenuSpots)
+                EXPECT_TRUE(Shows(start, { spot.name, spot.x, spot.y, { 0, 0, 0 } })) << spot.name << " at frame " << frame;
+        }
+        for (int frame : { 299, 300 })
+        {
+            const PngCapture menu = Capture(run, frame);
+            EXPECT_TRUE(Shows(menu, kMenuSpots[0])) << "the main menu's title at frame " << frame;
+            EXPECT_FALSE(Shows(menu, kMenuSpots[1])) << "the pack list's card at frame " << frame;
+            EXPECT_TRUE(Shows(menu, kMenuSpots[3]) && Shows(menu, kMenuSpots[4])) << "the curtain at frame " << frame;
+            EXPECT_TRUE(Shows(menu, Spot{ "right-edge tab", 632, 440, { 240, 120, 40 } })) << "the right-edge tab at frame " << frame;
+        }
+    }
+
     // A capture a run did not write fails the test that asks for it, with a line naming the file,
     // and its pixels read as transparent black instead of ending the program: the tests after it
     // in the shard still run and report.

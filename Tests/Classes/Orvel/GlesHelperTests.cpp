@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
+#include "Runtime/Textures/ScreenCapture.h"
+#include "Tests/Common/LogCapture.h"
 #include "Tests/Runtime/GfxDevice/HeadlessGLContext.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +250,95 @@ TEST_P(SurfaceTest, PreparePresentDiscardsWhatTheNextFrameDoesNotNeed)
     calls.Reset();
     PreparePresent(m_Surface, m_Context.get());
     EXPECT_EQ(calls.CountOf("gGLExtensions.discardFramebuffer"), 1u);
+}
+
+// With the stand-in on, the frame's clears and draws land in storage of one pixel: the layer's
+// image keeps the last frame drawn in full, the framebuffer stays complete and the caller's
+// bindings are kept; off, the layer's storage and the depth buffer are attached again and take
+// the next frame. A surface drawn through a reduced-resolution target is never stood in for, and
+// a rebuilt surface is attached to its own storage.
+TEST_P(SurfaceTest, TheStandInTakesAFramesDrawsAndGivesTheLayersStorageBack)
+{
+    Recreate(true, true, 0, -1, -1);
+    const CAEAGLLayer& layer = *m_View->layer();
+    ClearAndPresent(1, 0, 0);
+    ASSERT_EQ(layer.pixel(320, 480), 0xFF0000FFu);
+
+    GLuint other = 0, otherRB = 0;
+    glGenFramebuffers(1, &other);
+    glGenRenderbuffers(1, &otherRB);
+    glBindFramebuffer(GL_FRAMEBUFFER, other);
+    glBindRenderbuffer(GL_RENDERBUFFER, otherRB);
+    EXPECT_TRUE(UseSystemSurfaceStandIn(m_Surface, true));
+    EXPECT_TRUE(IsSystemSurfaceStandIn(m_Surface));
+    GLint bound = 0, boundRB = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &boundRB);
+    EXPECT_EQ(bound, static_cast<GLint>(other));
+    EXPECT_EQ(boundRB, static_cast<GLint>(otherRB));
+    EXPECT_TRUE(Complete(m_Surface.systemFB));
+    EXPECT_NE(Attachment(m_Surface.systemFB, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+        static_cast<GLint>(m_Surface.systemColorRB));
+    EXPECT_NE(Attachment(m_Surface.systemFB, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+        static_cast<GLint>(m_Surface.depthRB));
+    EXPECT_TRUE(UseSystemSurfaceStandIn(m_Surface, true)); // again: no change
+    ClearAndPresent(0, 0, 1);
+    EXPECT_EQ(layer.presentCount(), 2);
+    EXPECT_EQ(layer.pixel(320, 480), 0xFF0000FFu) << "the stood-in frame reached the layer's storage";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    EXPECT_FALSE(UseSystemSurfaceStandIn(m_Surface, false));
+    EXPECT_FALSE(IsSystemSurfaceStandIn(m_Surface));
+    EXPECT_TRUE(Complete(m_Surface.systemFB));
+    EXPECT_EQ(Attachment(m_Surface.systemFB, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+        static_cast<GLint>(m_Surface.systemColorRB));
+    EXPECT_EQ(Attachment(m_Surface.systemFB, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+        static_cast<GLint>(m_Surface.depthRB));
+    ClearAndPresent(0, 1, 0);
+    EXPECT_EQ(layer.pixel(0, 0), 0x00FF00FFu);
+    EXPECT_EQ(layer.pixel(639, 959), 0x00FF00FFu);
+
+    // A rebuild while stood in (the colour's format changes) leaves the surface on its own storage.
+    EXPECT_TRUE(UseSystemSurfaceStandIn(m_Surface, true));
+    Recreate(false, true, 0, -1, -1);
+    EXPECT_FALSE(IsSystemSurfaceStandIn(m_Surface));
+    EXPECT_TRUE(Complete(m_Surface.systemFB));
+    EXPECT_EQ(Attachment(m_Surface.systemFB, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+        static_cast<GLint>(m_Surface.systemColorRB));
+    EXPECT_EQ(Attachment(m_Surface.systemFB, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+        static_cast<GLint>(m_Surface.depthRB));
+    EXPECT_TRUE(UseSystemSurfaceStandIn(m_Surface, true)); // and the stand-in follows the new format
+    EXPECT_TRUE(Complete(m_Surface.systemFB));
+    EXPECT_FALSE(UseSystemSurfaceStandIn(m_Surface, false));
+    EXPECT_TRUE(Complete(m_Surface.systemFB));
+
+    Recreate(true, true, 0, 384, 576);
+    EXPECT_FALSE(UseSystemSurfaceStandIn(m_Surface, true));
+    EXPECT_FALSE(IsSystemSurfaceStandIn(m_Surface));
+    EXPECT_EQ(Attachment(m_Surface.targetFB, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+        static_cast<GLint>(m_Surface.depthRB));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glDeleteFramebuffers(1, &other);
+    glDeleteRenderbuffers(1, &otherRB);
+}
+
+// A script's screen capture asked for over a stood-in frame is not taken from it: it waits for the
+// present of the next frame drawn in full.
+TEST_P(SurfaceTest, AScreenCaptureWaitsForAFrameDrawnInFull)
+{
+    Recreate(true, true, 0, -1, -1);
+    m_Surface.allowScreenshot = true;
+    ASSERT_TRUE(UseSystemSurfaceStandIn(m_Surface, true));
+    QueueScreenshot("/nonexistent-folder/shot.png", 0);
+    PreparePresent(m_Surface, m_Context.get());
+    EXPECT_TRUE(HasPendingScreenshot());
+    UseSystemSurfaceStandIn(m_Surface, false);
+    LogCapture log; // no engine device here: the capture is taken and dropped with its error
+    PreparePresent(m_Surface, m_Context.get());
+    EXPECT_FALSE(HasPendingScreenshot());
+    EXPECT_EQ(log.CountContaining("Failed to capture screen shot"), 1u);
+    WaitForScreenshotThread();
 }
 
 TEST_P(SurfaceTest, TheTextureCacheIsNotAvailable)
