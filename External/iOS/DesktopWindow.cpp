@@ -348,8 +348,10 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 // window and swaps at the display's pace, while the main thread goes on with the next frame; the
 // main thread waits only for an image the thread has not done with. With a third image the
 // thread's copy of one frame overlaps the drawing of the next, so the window keeps the pace of the
-// slower of the two rather than of their sum. The presenting context is current on that thread
-// alone, on the window's surface, from its start.
+// slower of the two rather than of their sum. The fourth is for the software renderer, which draws
+// every context's frames in one queue: the thread's read of a frame waits until the frame handed
+// over after it is drawn too, and meanwhile the main thread draws on into the fourth. The
+// presenting context is current on that thread alone, on the window's surface, from its start.
 //
 // A copy of the frame into an image of the window's, in the engine context, is what the images
 // replace: on the software renderer that copy waits for the frame to be drawn, as the swap did.
@@ -359,7 +361,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 // Where the driver has no fences or images, the present copies and swaps on the main thread and
 // waits for the swap, switching to the presenting context and back.
 
-const int kWindowBuffers = 3;
+const int kWindowBuffers = 4;
 
 struct PresentCalls
 {
