@@ -27,12 +27,12 @@ endif()
 # benchmarks keep the build type's optimisation.
 set(ORVEL_TEST_COMPILE_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-Og>)
 
-# Without a compiler cache (none installed, or CCACHE_DISABLE set when the build folder is
-# configured: scripts/compiler-cache), each engine library of the clang builds (the sanitizers')
-# parses the headers most of its sources include once, into a precompiled header: parsing them was
-# about a third of an engine source's compile time there. With the cache they stay off, since a
-# precompiled header holds the checkout's paths and the cache would never serve the objects that
-# use one to a fresh clone. The main build (g++) parses them in each source: g++ 12 inlines
+# With ORVEL_PRECOMPILED_HEADERS (the build scripts turn it on: scripts/compiler-cache), each engine
+# library of the clang builds (the sanitizers') parses the headers most of its sources include
+# once, into a precompiled header: parsing them was about a third of an engine source's compile
+# time there. A precompiled header holds the checkout's paths, so a compiler cache keeps none of
+# the objects that use one; the sanitizer builds exist for the test run alone, and it is their cold
+# build that must stay cheap. The main build (g++) parses them in each source: g++ 12 inlines
 # differently after a precompiled header and warns falsely about array bounds in string copies.
 option(ORVEL_PRECOMPILED_HEADERS "Compile the engine libraries with a precompiled header of their common headers" OFF)
 set(ORVEL_PCH_HEADERS <algorithm> <cmath> <cstring> <functional> <map> <memory> <string> <vector>)
