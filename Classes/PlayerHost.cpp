@@ -39,8 +39,6 @@ namespace
         PlayerHostOptions options;
         CADisplayLink* limitLink = nullptr;
         bool captureFailed = false;
-        // Headless, only the frames that are read back are drawn in full (see DrawOnlyWhatIsRead).
-        bool drawOnlyCaptures = false;
         // The frame observer set before the run (a test's), still told of every frame.
         PlayerLoopStepObserver earlierStepObserver = nullptr;
     };
@@ -91,8 +89,8 @@ namespace
         OrvelRenderingSurface* surface = GetMainDisplaySurface();
         if (surface == nullptr)
             return;
-        const long long frame = GetShellEngineFrameCount() + 1;
-        UseSystemSurfaceStandIn(*surface, gRun.options.captureFrames.count(frame) == 0 && !HasPendingScreenshot());
+        // The frame starting is the one its present will count.
+        UseSystemSurfaceStandIn(*surface, !CaptureWanted() && !HasPendingScreenshot());
     }
 
     // After each turn of work the frame limit is checked by a timer of its own, so the limit ends
@@ -170,9 +168,9 @@ int RunPlayer(const PlayerHostOptions& options)
         SetMainDisplayImageRequest(&CaptureWanted);
         SetMainDisplayPresentObserver(&CaptureIfAsked);
     }
+    // Headless, only the frames that are read back are drawn in full (see DrawOnlyWhatIsRead).
     const char* drawOnlyCaptures = std::getenv("ORVEL_DRAW_ONLY_CAPTURED_FRAMES");
-    gRun.drawOnlyCaptures = !options.window && drawOnlyCaptures != nullptr && std::strcmp(drawOnlyCaptures, "1") == 0;
-    if (gRun.drawOnlyCaptures)
+    if (!options.window && drawOnlyCaptures != nullptr && std::strcmp(drawOnlyCaptures, "1") == 0)
     {
         const PlayerLoopStepObserver earlier = SetPlayerLoopStepObserver(&DrawOnlyWhatIsRead);
         if (earlier != &DrawOnlyWhatIsRead)

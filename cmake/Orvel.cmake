@@ -54,9 +54,9 @@ function(orvel_precompiled_headers target)
     endif()
 endfunction()
 
-# With ORVEL_UNITY_BUILD (the build scripts turn it on: scripts/compiler-cache), the test programs
+# With ORVEL_BATCH_BUILD (the build scripts turn it on: scripts/compiler-cache), the test programs
 # and the game content's and layer check's libraries compile their sources in batches of up to
-# ORVEL_UNITY_BATCH_SIZE, each batch one translation unit that includes them: the headers a batch's
+# ORVEL_BATCH_SIZE, each batch one translation unit that includes them: the headers a batch's
 # sources share (the test framework's, the engine's, the JSON library's) are parsed once for the
 # batch. A batch holds sources that follow each other in the target's list and takes their place
 # there, so the objects link, and their test cases and start-up registrations run, in the order of
@@ -70,29 +70,29 @@ endfunction()
 # every program with the engine whole (orvel_link_engine_whole), so there they compile in batches.
 # A source that cannot share a translation unit with its neighbours (its file-local names, or the
 # names of a namespace it takes in, are those of another source, or it includes the X window
-# system's headers, whose macros take common words) is marked SKIP_UNITY_BUILD_INCLUSION beside its
-# target (orvel_unity_skip), and so are generated sources. g++ takes every source of a batch for a
-# header and warns about a class that uses a type of the source's own unnamed namespace, as if
+# system's headers, whose macros take common words) is marked ORVEL_OUTSIDE_BATCHES beside its
+# target (orvel_outside_batches), and so are generated sources. g++ takes every source of a batch
+# for a header and warns about a class that uses a type of the source's own unnamed namespace, as if
 # other translation units could see it; in a batch that says nothing, so the batches leave that
 # warning out (the sources compiled one by one keep it).
-option(ORVEL_UNITY_BUILD "Compile the test programs and some libraries in batches of sources" OFF)
-set(ORVEL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch with ORVEL_UNITY_BUILD")
-# orvel_unity_build(<target>): the target's sources go into batches once its folder has added all of
-# them and marked those that stay out.
-function(orvel_unity_build target)
-    if(ORVEL_UNITY_BUILD)
+option(ORVEL_BATCH_BUILD "Compile the test programs and some libraries in batches of sources" OFF)
+set(ORVEL_BATCH_SIZE 8 CACHE STRING "Sources per batch with ORVEL_BATCH_BUILD")
+# orvel_build_in_batches(<target>): the target's sources go into batches once its folder has added
+# all of them and marked those that stay out.
+function(orvel_build_in_batches target)
+    if(ORVEL_BATCH_BUILD)
         cmake_language(EVAL CODE "cmake_language(DEFER CALL orvel_make_batches [[${target}]])")
     endif()
 endfunction()
 
-# orvel_unity_skip(<sources relative to the checkout...>): compiled on their own, outside the batches
-# (called in the folder whose CMakeLists.txt makes their target).
-function(orvel_unity_skip)
+# orvel_outside_batches(<sources relative to the checkout...>): compiled on their own, outside the
+# batches (called in the folder whose CMakeLists.txt makes their target).
+function(orvel_outside_batches)
     set(files)
     foreach(source ${ARGN})
         list(APPEND files ${ORVEL_ROOT}/${source})
     endforeach()
-    set_source_files_properties(${files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    set_source_files_properties(${files} PROPERTIES ORVEL_OUTSIDE_BATCHES ON)
 endfunction()
 
 function(orvel_make_batches target)
@@ -138,7 +138,7 @@ function(orvel_make_batches target)
             list(APPEND kept ${source})
             continue()
         endif()
-        get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+        get_source_file_property(skip ${source} ORVEL_OUTSIDE_BATCHES)
         get_source_file_property(generated ${source} GENERATED)
         if(skip OR generated OR source MATCHES "^\\$<")
             orvel_close_batch()
@@ -147,7 +147,7 @@ function(orvel_make_batches target)
         endif()
         list(APPEND batch ${source})
         list(LENGTH batch members)
-        if(members EQUAL ORVEL_UNITY_BATCH_SIZE)
+        if(members EQUAL ORVEL_BATCH_SIZE)
             orvel_close_batch()
         endif()
     endforeach()
@@ -183,7 +183,7 @@ function(orvel_library name)
         # The fuzz build links each of its programs with every engine library whole, so there the
         # libraries compile in batches too.
         if(ORVEL_FUZZ AND name IN_LIST ORVEL_ENGINE_LIBRARIES)
-            orvel_unity_build(${name})
+            orvel_build_in_batches(${name})
         endif()
         target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
     else()
@@ -236,7 +236,7 @@ function(orvel_test name)
     add_executable(${name} ${sources} $<TARGET_OBJECTS:orvel_test_main>)
     target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS} ${ORVEL_TEST_COMPILE_OPTIONS})
     target_include_directories(${name} PRIVATE ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
-    orvel_unity_build(${name})
+    orvel_build_in_batches(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ORVEL_TEST_DATA_DIR="${ORVEL_DATA_DIR}"
         ORVEL_SOURCE_DIR="${ORVEL_ROOT}")

@@ -38,13 +38,6 @@ namespace
     enum { kPathSlotVertexLit = 0, kPathSlotVertexLitLightmapped = 1, kPathSlotForward = 2 };
     const float kFullyVisibleLODFade = 0.999f;
 
-    const QualitySetting& CurrentQuality()
-    {
-        static const QualitySetting kNoSettings;
-        const QualitySettings* settings = GetQualitySettings();
-        return settings != nullptr ? settings->GetCurrent() : kNoSettings;
-    }
-
     const Tintcraft::IntShader* ParsedOf(const Shader* shader)
     {
         return shader != nullptr ? shader->GetParsed() : nullptr;
@@ -249,7 +242,7 @@ void ForwardRenderLoop::ReleaseShadowMaps()
 void ForwardRenderLoop::Run(CameraRenderLoop& context, const dynamic_array<RenderQueueEntry>& entries, bool opaque,
     bool noDynamicBatching, RenderTexture* prePassShadowTexture, bool linear, bool clearCamera)
 {
-    const QualitySetting& quality = CurrentQuality();
+    const QualitySetting& quality = GetCurrentQualitySetting();
     m_ShadowsOn = opaque && IsShadowCapable() && quality.shadows != 0 && quality.shadowDistance > 0.0f;
     m_Context = &context;
     m_Entries = &entries;

@@ -86,13 +86,6 @@ Material* GetCombineDepthNormalsMaterial()
         [] { return GetBuiltinResourceManager().GetResource<Shader>(kCombineDepthNormalsName); });
 }
 
-const QualitySetting& CurrentQuality()
-{
-    static const QualitySetting kNoSettings;
-    const QualitySettings* settings = GetQualitySettings();
-    return settings != nullptr ? settings->GetCurrent() : kNoSettings;
-}
-
 void ReturnToPool(RenderTexture* texture)
 {
     if (texture != nullptr)
@@ -602,7 +595,7 @@ RenderTexture* PrePassRenderLoop::RenderLighting(RenderTexture* target, RenderTe
     state.lightBuffer = nullptr;
     state.layers = &layers;
     state.fade = fade;
-    state.shadowsSetting = CurrentQuality().shadows;
+    state.shadowsSetting = GetCurrentQualitySetting().shadows;
     state.lightmapMode = GetRuntimeLightmapTable().mode;
     state.hdr = camera.IsHDRThisRender();
     state.receivers = receivers;

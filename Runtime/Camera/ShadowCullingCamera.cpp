@@ -13,26 +13,19 @@
 
 namespace
 {
-    const QualitySetting& CurrentQuality()
-    {
-        static const QualitySetting kNoSettings;
-        const QualitySettings* settings = GetQualitySettings();
-        return settings != nullptr ? settings->GetCurrent() : kNoSettings;
-    }
-
     Vector3f Column(const Matrix4x4f& m, int c) { return Vector3f(m.Get(0, c), m.Get(1, c), m.Get(2, c)); }
 }
 
 float GetShadowRange(Camera& camera)
 {
-    return std::min(CurrentQuality().shadowDistance, camera.GetFar());
+    return std::min(GetCurrentQualitySetting().shadowDistance, camera.GetFar());
 }
 
 bool CalculateShadowSphere(Camera& camera, Vector3f& center, float& radius)
 {
-    if (CurrentQuality().shadowProjection == 0)
+    if (GetCurrentQualitySetting().shadowProjection == 0)
         return false;
-    const float range = std::min(camera.GetFar(), CurrentQuality().shadowDistance);
+    const float range = std::min(camera.GetFar(), GetCurrentQualitySetting().shadowDistance);
     const float offset = GetShadowSphereOffsetFactor(camera.GetFov());
     Matrix4x4f cameraToWorld;
     camera.GetCameraToWorldMatrix(cameraToWorld);

@@ -29,13 +29,6 @@ namespace
     const int kRendererGLES20 = 8;
     const int kRendererKind11 = 11;
 
-    const QualitySetting& CurrentShadowMapQuality()
-    {
-        static const QualitySetting kNoSettings;
-        const QualitySettings* settings = GetQualitySettings();
-        return settings != nullptr ? settings->GetCurrent() : kNoSettings;
-    }
-
     int NextPowerOfTwo(int value)
     {
         int result = 1;
@@ -213,7 +206,7 @@ int PrepareShadowCascades(ShadowCullData& data, const Light& light)
     {
         GfxDevice* device = GetGfxDevice();
         const int renderer = device != nullptr ? device->GetRenderer() : 0;
-        count = (renderer == kRendererGLES20 || renderer == kRendererKind11) ? 1 : CurrentShadowMapQuality().shadowCascades;
+        count = (renderer == kRendererGLES20 || renderer == kRendererKind11) ? 1 : GetCurrentQualitySetting().shadowCascades;
         count = count >= 4 ? 4 : (count >= 2 ? 2 : 1);
         CalculateShadowCascadeSplits(camera.GetNear(), data.shadowRange, count, data.splitDistances, data.splitFractions);
         for (int k = count + 1; k <= 4; ++k)

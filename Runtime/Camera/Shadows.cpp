@@ -18,13 +18,6 @@ namespace
     bool NativeShadowMapsUnusableForSpot() { return GetGraphicsCaps().renderingFlag1; }
     bool SoftShadowsDisabled() { return GetGraphicsCaps().renderingFlag2; }
 
-    const QualitySetting& CurrentShadowQuality()
-    {
-        static const QualitySetting kNoSettings;
-        const QualitySettings* settings = GetQualitySettings();
-        return settings != nullptr ? settings->GetCurrent() : kNoSettings;
-    }
-
     void SetKeyword(int index, bool on)
     {
         if (on)
@@ -43,7 +36,7 @@ bool IsShadowCapable()
 
 bool IsSoftShadowsEnabled()
 {
-    const QualitySetting& quality = CurrentShadowQuality();
+    const QualitySetting& quality = GetCurrentQualitySetting();
     return !SoftShadowsDisabled() && quality.shadows >= 2 && quality.shadowDistance > 0.0f;
 }
 
@@ -65,7 +58,7 @@ void SetShadowsKeywords(int kind, int shadowType, bool collecting, bool softAllo
     gShaderKeywords.Disable(kKeywordShadowsNative);
     SetKeyword(kKeywordShadowsSoft, shadowType == kShadowSoft && softAllowed);
     SetKeyword(kKeywordShadowsSplitSpheres,
-        shadowType != kShadowNone && kind == kShadowLightDirectional && CurrentShadowQuality().shadowProjection == 1);
+        shadowType != kShadowNone && kind == kShadowLightDirectional && GetCurrentQualitySetting().shadowProjection == 1);
     if (collecting)
     {
         gShaderKeywords.Enable(kKeywordShadowsScreen);

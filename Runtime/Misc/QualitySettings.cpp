@@ -270,6 +270,13 @@ const QualitySetting& QualitySettings::GetCurrent() const
     return m_QualitySettings[std::size_t(ClampQualityIndex(m_CurrentQuality, GetQualitySettingsCount()))];
 }
 
+const QualitySetting& GetCurrentQualitySetting()
+{
+    static const QualitySetting kNoSettings;
+    const QualitySettings* settings = GetQualitySettings();
+    return settings != nullptr ? settings->GetCurrent() : kNoSettings;
+}
+
 void QualitySettings::ApplySettings()
 {
     if (m_QualitySettings.empty())

@@ -135,4 +135,7 @@ bool RegisterQualityLODTargets(const QualityLODTargets* targets);
 // The preference that holds the user's chosen level (read only).
 extern const char* const kGraphicsQualityPreferenceKey;
 
+// The loaded quality manager's current level; a default-constructed record when none is loaded.
+const QualitySetting& GetCurrentQualitySetting();
+
 void RegisterClass_QualitySettings();

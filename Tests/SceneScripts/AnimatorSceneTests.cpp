@@ -19,6 +19,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Common/BundleLoadCheck.h"
+#include "Tests/Common/ManagedCalls.h"
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/LogCapture.h"
 #include "Tests/Runtime/Misc/Lifecycle/TestDataFolder.h"
@@ -64,12 +65,6 @@ void CheckWalker(std::vector<std::string>& problems)
         problems.push_back("logged: " + line);
 }
 
-bool StartManagedRuntime(const std::string& managedFolder)
-{
-    InstallScriptingServices();
-    return InitializeMonoRuntime({ managedFolder }, managedFolder);
-}
-
 TEST(AnimatorScene, BuilderWrittenAnimatorWithoutAssetsLoadsInertAndSilent)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -78,6 +73,6 @@ TEST(AnimatorScene, BuilderWrittenAnimatorWithoutAssetsLoadsInertAndSilent)
     const ChildRun run = RunChildProgram(ORVEL_DATA_BUILDER,
         { "--managed", ORVEL_ENGINE_MANAGED_DIR, folder.Write("walk.json", kWalkerScene), bundle });
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_EXIT(StartLoadAndCheck(bundle, CheckWalker, &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(StartLoadAndCheck(bundle, CheckWalker, &StartManagedRuntimeOver), ::testing::ExitedWithCode(0), "");
 }
 } // namespace

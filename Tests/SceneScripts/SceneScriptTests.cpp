@@ -36,6 +36,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Tools/DataBuilder/TypeTreeFields.h"
 #include "Tests/Common/LogCapture.h"
+#include "Tests/Common/ManagedCalls.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -192,12 +193,6 @@ namespace
     struct Vector3Value { float x, y, z; };
     struct ColorValue { float r, g, b, a; };
 
-    bool StartSceneManagedRuntime(const std::string& managedFolder)
-    {
-        InstallScriptingServices();
-        return InitializeMonoRuntime({ managedFolder }, managedFolder);
-    }
-
     // Every loaded scene has its halo manager, drawn at queue 3000 (one, after a level change too).
     void CheckHaloManager(std::vector<std::string>& problems)
     {
@@ -319,7 +314,7 @@ namespace
         ASSERT_EQ(run.status, 0) << run.errors;
         EXPECT_TRUE(IsFileCreated(bundle + "/Data/Managed/Assembly-SceneScripts.dll"));
         EXPECT_TRUE(IsFileCreated(bundle + "/Data/Managed/OrvelEngine.dll"));
-        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckShop, &StartSceneManagedRuntime), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckShop, &StartManagedRuntimeOver), ::testing::ExitedWithCode(0), "");
     }
 
     TEST_F(SceneScripts, ScriptsOfALaterLevelLoadWithIt)
@@ -328,7 +323,7 @@ namespace
         const nlohmann::json scene = SceneWithLevel(nlohmann::json::parse(kShopLevel), nlohmann::json::parse(kBackLevel));
         const ChildRun run = RunBuilder(folder.Write("shop.json", scene.dump()), bundle);
         ASSERT_EQ(run.status, 0) << run.errors;
-        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckBack, &StartSceneManagedRuntime), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckBack, &StartManagedRuntimeOver), ::testing::ExitedWithCode(0), "");
     }
 
     bool gExpectMouseEvents = false;
@@ -364,7 +359,7 @@ namespace
             const ChildRun run = RunChildProgram(ORVEL_DATA_BUILDER, arguments);
             ASSERT_EQ(run.status, 0) << run.errors;
             gExpectMouseEvents = build.expected;
-            EXPECT_EXIT(StartLoadAndCheck(bundle, CheckMouseEventsFlag, &StartSceneManagedRuntime), ::testing::ExitedWithCode(0), "");
+            EXPECT_EXIT(StartLoadAndCheck(bundle, CheckMouseEventsFlag, &StartManagedRuntimeOver), ::testing::ExitedWithCode(0), "");
         }
     }
 
@@ -500,7 +495,7 @@ namespace
         const ChildRun run = RunBuilder(folder.Write("yard.json", scene.dump()), bundle);
         ASSERT_EQ(run.status, 0) << run.errors;
         EXPECT_TRUE(IsFileCreated(bundle + "/Data/resources.assets"));
-        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckPrefabsAndResources, &StartSceneManagedRuntime), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckPrefabsAndResources, &StartManagedRuntimeOver), ::testing::ExitedWithCode(0), "");
     }
 
     // A bundle file opened as the loader opens a download of it.
@@ -588,7 +583,7 @@ namespace
         EXPECT_EQ(0u, ReadWholeFile(bundle + "/Bundles/crates.orvel3d").rfind("OrvelWeb", 0));
         EXPECT_EQ(0u, ReadWholeFile(bundle + "/Bundles/Stored/plain.orvel3d").rfind("OrvelRaw", 0));
         EXPECT_EXIT(StartLoadAndCheck(bundle, [&](std::vector<std::string>& problems) { CheckAssetBundles(bundle, problems); },
-            &StartSceneManagedRuntime), ::testing::ExitedWithCode(0), "");
+            &StartManagedRuntimeOver), ::testing::ExitedWithCode(0), "");
     }
 
     // --- Refusals ------------------------------------------------------------------------------
@@ -838,7 +833,7 @@ namespace
         const std::string bundle = folder / "Bundle";
         const ChildRun run = RunBuilder(folder.Write("empty.json", SceneWithLevel({ { "name", "Levels/Only.level" } }).dump()), bundle);
         ASSERT_EQ(run.status, 0) << run.errors;
-        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckBuiltinSkin, &StartSceneManagedRuntime), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckBuiltinSkin, &StartManagedRuntimeOver), ::testing::ExitedWithCode(0), "");
     }
 
     // GUI.Button(new Rect(10, 10, 120, 40), "Play") tapped twice through an input script: two

@@ -498,7 +498,7 @@ public class LeaderboardScreen : MonoBehaviour
         int draws = pool.Count;
         for (int n = 0; n < draws && remaining > 0; ++n)
         {
-            int pick = UnityRandom(pool.Count);
+            int pick = RandomIndex(pool.Count);
             Friend drawn = pool[pick];
             pool.RemoveAt(pick);
             AddRow(drawn);
@@ -514,7 +514,7 @@ public class LeaderboardScreen : MonoBehaviour
         CheckFacebookReward();
     }
 
-    static int UnityRandom(int count)
+    static int RandomIndex(int count)
     {
         return Mathf.Clamp(OrvelEngine.Random.Range(0, count), 0, count - 1);
     }

@@ -3,6 +3,7 @@
 
 #include "Tests/Classes/Shell/ShellTestBundle.h"
 #include "TestPaths.h"
+#include "Tests/Common/ChildProcess.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,6 @@ namespace
         int status = -1; // exit status, or -1 when the player did not exit normally
         std::string output; // standard output and standard error, interleaved
     };
-
-    std::string ReadWholeFile(const std::string& path)
-    {
-        std::ifstream file(path);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
 
     // Runs the player with the arguments; with `signalOnceShown`, SIGTERM is sent once the output
     // shows that text (or after 60 s).

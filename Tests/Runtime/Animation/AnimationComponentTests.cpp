@@ -22,17 +22,6 @@
 
 namespace
 {
-AnimationCurve ComponentRamp(float t0, float v0, float t1, float v1)
-{
-    AnimationCurve curve;
-    Keyframe a(t0, v0);
-    Keyframe b(t1, v1);
-    a.inSlope = a.outSlope = b.inSlope = b.outSlope = (v1 - v0) / (t1 - t0);
-    curve.AddKey(a);
-    curve.AddKey(b);
-    return curve;
-}
-
 class AnimationComponentTest : public ::testing::Test
 {
 protected:
@@ -73,7 +62,7 @@ protected:
     }
     AnimationClip* AddConstant(const char* name, const char* attribute, float value, int layer = 0)
     {
-        AnimationClip* clip = MakeClip(name, kWrapModeLoop, "", attribute, ComponentRamp(0, value, 1, value));
+        AnimationClip* clip = MakeClip(name, kWrapModeLoop, "", attribute, AnimationTest::Ramp(0, value, 1, value));
         animation->AddClip(*clip);
         animation->GetState(EngineString(name))->SetLayer(layer);
         return clip;
@@ -100,7 +89,7 @@ protected:
 
 TEST_F(AnimationComponentTest, LoopingClipPlaysThroughTheManagerAtSixtyFramesPerSecond)
 {
-    AnimationClip* clip = MakeClip("walk", kWrapModeLoop, "", "m_LocalPosition.x", ComponentRamp(0, 0, 1, 10));
+    AnimationClip* clip = MakeClip("walk", kWrapModeLoop, "", "m_LocalPosition.x", AnimationTest::Ramp(0, 0, 1, 10));
     animation->AddClip(*clip);
     EXPECT_EQ(1, animation->GetClipCount());
     EXPECT_TRUE(animation->Play(Name("walk"), Animation::kStopSameLayer));
@@ -149,8 +138,8 @@ TEST_F(AnimationComponentTest, WeightsNormalisePerChannelAndByLayer)
     // A layer-1 state hides layer 0 on the channel both animate (the position); the scale,
     // animated only on layer 0, still applies fully.
     animation->Stop();
-    AnimationClip* lower = MakeClip("lower", kWrapModeLoop, "", "m_LocalPosition.x", ComponentRamp(0, 1, 1, 1));
-    const AnimationCurve y = ComponentRamp(0, 7, 1, 7);
+    AnimationClip* lower = MakeClip("lower", kWrapModeLoop, "", "m_LocalPosition.x", AnimationTest::Ramp(0, 1, 1, 1));
+    const AnimationCurve y = AnimationTest::Ramp(0, 7, 1, 7);
     lower->SetCurve(EngineString(""), ClassID(Transform), 0, EngineString("m_LocalScale.y"), &y);
     animation->AddClip(*lower);
     AddConstant("upper", "m_LocalPosition.x", 3.0f, 1);
@@ -169,7 +158,7 @@ TEST_F(AnimationComponentTest, OppositeQuaternionsBlendAndAdditiveWeightIsLimite
     for (const char* name : {"q", "negq"})
     {
         AnimationClip* clip = animation->GetState(Name(name))->GetClip();
-        const AnimationCurve w = ComponentRamp(0, name[0] == 'q' ? s : -s, 1, name[0] == 'q' ? s : -s);
+        const AnimationCurve w = AnimationTest::Ramp(0, name[0] == 'q' ? s : -s, 1, name[0] == 'q' ? s : -s);
         clip->SetCurve(EngineString(""), ClassID(Transform), 0, EngineString("m_LocalRotation.w"), &w);
     }
     animation->Blend(Name("q"), 0.5f, 0.0f);
@@ -181,7 +170,7 @@ TEST_F(AnimationComponentTest, OppositeQuaternionsBlendAndAdditiveWeightIsLimite
     // An additive x offset of +2 (curve 0 -> 2) at weight 2 acts as weight 1.
     animation->Stop();
     AddConstant("base", "m_LocalPosition.x", 1.0f);
-    AnimationClip* offset = MakeClip("offset", kWrapModeClampForever, "", "m_LocalPosition.x", ComponentRamp(0, 0, 1, 2));
+    AnimationClip* offset = MakeClip("offset", kWrapModeClampForever, "", "m_LocalPosition.x", AnimationTest::Ramp(0, 0, 1, 2));
     animation->AddClip(*offset);
     animation->Play(Name("base"), Animation::kStopAll);
     AnimationState* additive = animation->GetState(Name("offset"));
@@ -212,7 +201,7 @@ TEST_F(AnimationComponentTest, ThirtyThreeStatesEqualTheMaskedBlend)
 
 TEST_F(AnimationComponentTest, StateEndingInAnUpdateLeavesItsEndPose)
 {
-    AnimationClip* clip = MakeClip("once", kWrapModeOnce, "", "m_LocalPosition.x", ComponentRamp(0, 0, 1, 10));
+    AnimationClip* clip = MakeClip("once", kWrapModeOnce, "", "m_LocalPosition.x", AnimationTest::Ramp(0, 0, 1, 10));
     animation->AddClip(*clip);
     animation->Play(Name("once"), Animation::kStopSameLayer);
     Frame(0.5);
@@ -224,8 +213,8 @@ TEST_F(AnimationComponentTest, StateEndingInAnUpdateLeavesItsEndPose)
 
 TEST_F(AnimationComponentTest, QueuedPlaysStartByTheRemainingTimeRule)
 {
-    animation->AddClip(*MakeClip("once", kWrapModeOnce, "", "m_LocalPosition.x", ComponentRamp(0, 0, 1, 10)));
-    animation->AddClip(*MakeClip("next", kWrapModeLoop, "", "m_LocalPosition.x", ComponentRamp(0, 20, 1, 20)));
+    animation->AddClip(*MakeClip("once", kWrapModeOnce, "", "m_LocalPosition.x", AnimationTest::Ramp(0, 0, 1, 10)));
+    animation->AddClip(*MakeClip("next", kWrapModeLoop, "", "m_LocalPosition.x", AnimationTest::Ramp(0, 20, 1, 20)));
     animation->Play(Name("once"), Animation::kStopSameLayer);
     Frame(0.5);
     AnimationState* wide = animation->QueueCrossFade(Name("next"), 0.5f, Animation::kCompleteOthers, Animation::kStopSameLayer);
@@ -249,8 +238,8 @@ TEST_F(AnimationComponentTest, QueuedPlaysStartByTheRemainingTimeRule)
 
 TEST_F(AnimationComponentTest, ScriptEnabledQueuedCloneTakesItsQueueEntryWhenDeleted)
 {
-    animation->AddClip(*MakeClip("loop", kWrapModeLoop, "", "m_LocalPosition.x", ComponentRamp(0, 0, 1, 10)));
-    animation->AddClip(*MakeClip("next", kWrapModeLoop, "", "m_LocalPosition.x", ComponentRamp(0, 20, 1, 20)));
+    animation->AddClip(*MakeClip("loop", kWrapModeLoop, "", "m_LocalPosition.x", AnimationTest::Ramp(0, 0, 1, 10)));
+    animation->AddClip(*MakeClip("next", kWrapModeLoop, "", "m_LocalPosition.x", AnimationTest::Ramp(0, 20, 1, 20)));
     animation->Play(Name("loop"), Animation::kStopSameLayer);
     AnimationState* clone = animation->QueueCrossFade(Name("next"), 0.0f, Animation::kCompleteOthers, Animation::kStopSameLayer);
     ASSERT_NE(nullptr, clone);
@@ -264,8 +253,8 @@ TEST_F(AnimationComponentTest, ScriptEnabledQueuedCloneTakesItsQueueEntryWhenDel
 
 TEST_F(AnimationComponentTest, SyncLayerAveragesNormalisedTimes)
 {
-    animation->AddClip(*MakeClip("short", kWrapModeLoop, "", "m_LocalPosition.x", ComponentRamp(0, 0, 1, 1)));
-    animation->AddClip(*MakeClip("long", kWrapModeLoop, "", "m_LocalPosition.y", ComponentRamp(0, 0, 2, 1)));
+    animation->AddClip(*MakeClip("short", kWrapModeLoop, "", "m_LocalPosition.x", AnimationTest::Ramp(0, 0, 1, 1)));
+    animation->AddClip(*MakeClip("long", kWrapModeLoop, "", "m_LocalPosition.y", AnimationTest::Ramp(0, 0, 2, 1)));
     animation->Blend(Name("short"), 1.0f, 0.0f);
     animation->Blend(Name("long"), 1.0f, 0.0f);
     NextFrame();
@@ -281,8 +270,8 @@ TEST_F(AnimationComponentTest, SyncLayerAveragesNormalisedTimes)
 
 TEST_F(AnimationComponentTest, DestroyedTargetRebindsAndTheRestKeepAnimating)
 {
-    AnimationClip* clip = MakeClip("both", kWrapModeLoop, "", "m_LocalPosition.x", ComponentRamp(0, 1, 1, 1));
-    const AnimationCurve arm = ComponentRamp(0, 2, 1, 2);
+    AnimationClip* clip = MakeClip("both", kWrapModeLoop, "", "m_LocalPosition.x", AnimationTest::Ramp(0, 1, 1, 1));
+    const AnimationCurve arm = AnimationTest::Ramp(0, 2, 1, 2);
     clip->SetCurve(EngineString("Arm"), ClassID(Transform), 0, EngineString("m_LocalPosition.x"), &arm);
     animation->AddClip(*clip);
     animation->Play(Name("both"), Animation::kStopSameLayer);
@@ -298,8 +287,8 @@ TEST_F(AnimationComponentTest, DestroyedTargetRebindsAndTheRestKeepAnimating)
 
 TEST_F(AnimationComponentTest, BindingListsOnlyTopMostTransformsAndBindsEnabledAsBool)
 {
-    AnimationClip* clip = MakeClip("mixed", kWrapModeLoop, "", "m_LocalPosition.x", ComponentRamp(0, 1, 1, 1));
-    const AnimationCurve arm = ComponentRamp(0, 0, 1, 1);
+    AnimationClip* clip = MakeClip("mixed", kWrapModeLoop, "", "m_LocalPosition.x", AnimationTest::Ramp(0, 1, 1, 1));
+    const AnimationCurve arm = AnimationTest::Ramp(0, 0, 1, 1);
     clip->SetCurve(EngineString("Arm"), ClassID(Transform), 0, EngineString("m_LocalRotation.x"), &arm);
     clip->SetCurve(EngineString("Arm"), ClassID(Transform), 0, EngineString("m_LocalScale.y"), &arm);
     clip->SetCurve(EngineString(""), ClassID(Animation), 0, EngineString("m_Enabled"), &arm);
@@ -320,7 +309,7 @@ TEST_F(AnimationComponentTest, BindingListsOnlyTopMostTransformsAndBindsEnabledA
 TEST_F(AnimationComponentTest, ClipListAddCopyReplaceRemoveAndDefaultClip)
 {
     LogCapture log;
-    AnimationClip* clip = MakeClip("run", kWrapModeLoop, "", "m_LocalPosition.x", ComponentRamp(0, 0, 2, 10));
+    AnimationClip* clip = MakeClip("run", kWrapModeLoop, "", "m_LocalPosition.x", AnimationTest::Ramp(0, 0, 2, 10));
     // Empty clip list: no states, never in a manager list.
     EXPECT_EQ(0, animation->GetStateCount());
     EXPECT_FALSE(animation->GetAnimationManagerNode().IsInList());
@@ -335,7 +324,7 @@ TEST_F(AnimationComponentTest, ClipListAddCopyReplaceRemoveAndDefaultClip)
     EXPECT_FLOAT_EQ(1.0f, copy->GetRange().second);
 
     // A second clip under an existing name replaces entry and state.
-    AnimationClip* other = MakeClip("run", kWrapModeLoop, "", "m_LocalPosition.y", ComponentRamp(0, 0, 1, 1));
+    AnimationClip* other = MakeClip("run", kWrapModeLoop, "", "m_LocalPosition.y", AnimationTest::Ramp(0, 0, 1, 1));
     animation->AddClip(*other);
     EXPECT_EQ(2, animation->GetClipCount());
     EXPECT_EQ(other, animation->GetState(Name("run"))->GetClip());
@@ -357,7 +346,7 @@ TEST_F(AnimationComponentTest, ClipListAddCopyReplaceRemoveAndDefaultClip)
     EXPECT_TRUE(animation->IsPlayingByName(Name("run")));
 
     // Non-legacy clips are refused with a warning; unknown names log two lines.
-    AnimationClip* human = MakeClip("human", kWrapModeLoop, "", "m_LocalPosition.x", ComponentRamp(0, 0, 1, 1));
+    AnimationClip* human = MakeClip("human", kWrapModeLoop, "", "m_LocalPosition.x", AnimationTest::Ramp(0, 0, 1, 1));
     human->SetAnimationType(AnimationClip::kHuman);
     animation->AddClip(*human);
     EXPECT_EQ(1, animation->GetClipCount());
@@ -369,7 +358,7 @@ TEST_F(AnimationComponentTest, ClipListAddCopyReplaceRemoveAndDefaultClip)
 
 TEST_F(AnimationComponentTest, CullingFreezesAndCatchesUpWhenVisible)
 {
-    AnimationClip* clip = MakeClip("walk", kWrapModeLoop, "", "m_LocalPosition.x", ComponentRamp(0, 0, 1, 10));
+    AnimationClip* clip = MakeClip("walk", kWrapModeLoop, "", "m_LocalPosition.x", AnimationTest::Ramp(0, 0, 1, 10));
     animation->AddClip(*clip);
     animation->Play(Name("walk"), 0);
     Frame(0.1);

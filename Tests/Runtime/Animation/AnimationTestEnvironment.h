@@ -3,6 +3,7 @@
 // initialisers that install the clip-changed callback and the field renames), once per process.
 
 #include "Benchmarks/Core/ObjectModelSetup.h"
+#include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 
 namespace AnimationTest
@@ -20,5 +21,17 @@ T* MakeObject()
     T* object = NewObjectWithLabel<T>(kMemAnimation);
     AllocateAndRegisterInstanceID(object);
     return object;
+}
+
+// A straight line from (t0, v0) to (t1, v1): two keys whose slopes are the line's.
+inline AnimationCurve Ramp(float t0, float v0, float t1, float v1)
+{
+    AnimationCurve curve;
+    Keyframe a(t0, v0);
+    Keyframe b(t1, v1);
+    a.inSlope = a.outSlope = b.inSlope = b.outSlope = (v1 - v0) / (t1 - t0);
+    curve.AddKey(a);
+    curve.AddKey(b);
+    return curve;
 }
 }

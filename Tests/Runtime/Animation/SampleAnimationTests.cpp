@@ -11,17 +11,6 @@
 
 namespace
 {
-AnimationCurve SampleRamp(float t0, float v0, float t1, float v1)
-{
-    AnimationCurve curve;
-    Keyframe a(t0, v0);
-    Keyframe b(t1, v1);
-    a.inSlope = a.outSlope = b.inSlope = b.outSlope = (v1 - v0) / (t1 - t0);
-    curve.AddKey(a);
-    curve.AddKey(b);
-    return curve;
-}
-
 class SampleAnimationTest : public ::testing::Test
 {
 protected:
@@ -53,10 +42,10 @@ TEST_F(SampleAnimationTest, TransformChannelsTable)
 {
     // A zero quaternion becomes the identity; x 0 -> 10 over 0..2 on the child; a missing path
     // is skipped while the others are written.
-    Set("", "m_LocalRotation.x", SampleRamp(0, 0, 2, 0));
-    Set("", "m_LocalRotation.w", SampleRamp(0, 0, 2, 0));
-    Set("Arm", "m_LocalPosition.x", SampleRamp(0, 0, 2, 10));
-    Set("Missing/Leg", "m_LocalScale.y", SampleRamp(0, 3, 2, 3));
+    Set("", "m_LocalRotation.x", AnimationTest::Ramp(0, 0, 2, 0));
+    Set("", "m_LocalRotation.w", AnimationTest::Ramp(0, 0, 2, 0));
+    Set("Arm", "m_LocalPosition.x", AnimationTest::Ramp(0, 0, 2, 10));
+    Set("Missing/Leg", "m_LocalScale.y", AnimationTest::Ramp(0, 3, 2, 3));
     Transform* armTransform = child->QueryComponent<Transform>();
     armTransform->SetLocalScale(Vector3f(1, 1, 1));
 

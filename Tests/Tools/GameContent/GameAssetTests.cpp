@@ -43,6 +43,7 @@
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Common/BundleLoadCheck.h"
+#include "Tests/Common/ManagedCalls.h"
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
 #include "Tests/Tools/GameContent/LanguageSheet.h"
@@ -74,26 +75,6 @@ namespace
         for (const nlohmann::json& prefab : content["resources"]["prefabs"])
             classes[prefab["path"].get<std::string>()] = "GameObject";
         return classes;
-    }
-
-    bool StartManagedRuntime(const std::string& managedFolder)
-    {
-        InstallScriptingServices();
-        return InitializeMonoRuntime({ managedFolder }, managedFolder);
-    }
-
-    MonoObject* InvokeManaged(MonoMethod* method, void* self, void** arguments, std::vector<std::string>& problems)
-    {
-        if (method == nullptr)
-        {
-            problems.push_back("a managed method is missing");
-            return nullptr;
-        }
-        MonoObject* exception = nullptr;
-        MonoObject* result = mono_runtime_invoke(method, self, arguments, &exception);
-        if (exception != nullptr)
-            problems.push_back(std::string("managed exception in ") + mono_method_get_name(method));
-        return result;
     }
 
     // Resources.Load(path, typeof(OrvelEngine.<type>)).
@@ -206,7 +187,7 @@ namespace
         ASSERT_FALSE(names.empty());
         const std::map<std::string, std::string> classes = ResourceClasses();
         EXPECT_EXIT(StartLoadAndCheck(kBundle, [&](std::vector<std::string>& problems) { CheckResourcePathsAndBuiltins(names, classes, problems); },
-            &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+            &StartManagedRuntimeOver), ::testing::ExitedWithCode(0), "");
     }
 
     MonoClass* GameClass(const char* name)
@@ -303,7 +284,7 @@ namespace
     {
         const std::map<std::string, std::string> names = GameNameTable();
         ASSERT_FALSE(names.empty());
-        EXPECT_EXIT(StartLoadAndCheck(kBundle, [&](std::vector<std::string>& problems) { CheckSheetGlyphs(names, problems); }, &StartManagedRuntime),
+        EXPECT_EXIT(StartLoadAndCheck(kBundle, [&](std::vector<std::string>& problems) { CheckSheetGlyphs(names, problems); }, &StartManagedRuntimeOver),
             ::testing::ExitedWithCode(0), "");
     }
 

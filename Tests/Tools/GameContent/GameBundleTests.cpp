@@ -42,6 +42,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Common/BundleLoadCheck.h"
+#include "Tests/Common/ManagedCalls.h"
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/LogCapture.h"
 #include "Tests/External/FMOD/WavMeasure.h"
@@ -425,26 +426,6 @@ namespace
         EXPECT_GE(played.size(), 12u);
     }
 
-    bool StartBundleManagedRuntime(const std::string& managedFolder)
-    {
-        InstallScriptingServices();
-        return InitializeMonoRuntime({ managedFolder }, managedFolder);
-    }
-
-    MonoObject* InvokeBundleManaged(MonoMethod* method, void* self, void** arguments, std::vector<std::string>& problems)
-    {
-        if (method == nullptr)
-        {
-            problems.push_back("a managed method is missing");
-            return nullptr;
-        }
-        MonoObject* exception = nullptr;
-        MonoObject* result = mono_runtime_invoke(method, self, arguments, &exception);
-        if (exception != nullptr)
-            problems.push_back(std::string("managed exception in ") + mono_method_get_name(method));
-        return result;
-    }
-
     std::string ManagedText(MonoString* text)
     {
         if (text == nullptr)
@@ -476,8 +457,8 @@ namespace
         MonoMethod* get = mono_class_get_method_from_name(handleClass, "Get", 1);
 
         LogCapture log;
-        InvokeBundleManaged(mono_class_get_method_from_name(library, "Init", 0), nullptr, nullptr, problems);
-        MonoArray* handles = reinterpret_cast<MonoArray*>(InvokeBundleManaged(mono_class_get_method_from_name(library, "get_Handles", 0),
+        InvokeManaged(mono_class_get_method_from_name(library, "Init", 0), nullptr, nullptr, problems);
+        MonoArray* handles = reinterpret_cast<MonoArray*>(InvokeManaged(mono_class_get_method_from_name(library, "get_Handles", 0),
             nullptr, nullptr, problems));
         CHECK_THAT(handles != nullptr && mono_array_length(handles) == 6);
         std::size_t found = 0;
@@ -487,14 +468,14 @@ namespace
         for (std::size_t h = 0; handles != nullptr && h < mono_array_length(handles); ++h)
         {
             MonoObject* handle = mono_array_get(handles, MonoObject*, h);
-            InvokeBundleManaged(loadAll, handle, nullptr, problems);
+            InvokeManaged(loadAll, handle, nullptr, problems);
             MonoArray* paths = nullptr;
             mono_field_get_value(handle, pathsField, &paths);
             for (std::size_t i = 0; paths != nullptr && i < mono_array_length(paths); ++i)
             {
                 const std::string path = ManagedText(mono_array_get(paths, MonoString*, i));
                 void* arguments[] = { mono_string_new(mono_domain_get(), path.substr(path.rfind('/') + 1).c_str()) };
-                MonoObject* asset = InvokeBundleManaged(get, handle, arguments, problems);
+                MonoObject* asset = InvokeManaged(get, handle, arguments, problems);
                 // The menu's group also holds the curtain's texture.
                 const bool texture = pictures.count(path) != 0;
                 if (texture && dynamic_cast<Texture2D*>(WrapperNativePointer(asset)) == nullptr)
@@ -520,7 +501,7 @@ namespace
         {
             void* arguments[] = { mono_string_new(mono_domain_get(), path.c_str()),
                 mono_type_get_object(mono_domain_get(), mono_class_get_type(clipClass)) };
-            MonoObject* loaded = InvokeBundleManaged(load, nullptr, arguments, problems);
+            MonoObject* loaded = InvokeManaged(load, nullptr, arguments, problems);
             if (dynamic_cast<AudioClip*>(WrapperNativePointer(loaded)) == nullptr)
                 problems.push_back("Resources.Load does not find the clip " + path);
         }
@@ -531,7 +512,7 @@ namespace
         const std::map<std::string, std::string> names = GameNameTable();
         ASSERT_FALSE(names.empty());
         EXPECT_EXIT(StartLoadAndCheck(kGameBundlePath, [&](std::vector<std::string>& problems) { CheckSoundLibrary(names, problems); },
-            &StartBundleManagedRuntime), ::testing::ExitedWithCode(0), "");
+            &StartManagedRuntimeOver), ::testing::ExitedWithCode(0), "");
     }
 
     MonoClass* BundleGameClass(const char* name)
@@ -544,7 +525,7 @@ namespace
     MonoObject* CallStatic(const char* className, const char* method, int count, void** arguments, std::vector<std::string>& problems)
     {
         MonoClass* klass = BundleGameClass(className);
-        return InvokeBundleManaged(klass != nullptr ? mono_class_get_method_from_name(klass, method, count) : nullptr, nullptr, arguments, problems);
+        return InvokeManaged(klass != nullptr ? mono_class_get_method_from_name(klass, method, count) : nullptr, nullptr, arguments, problems);
     }
 
     MonoString* ManagedString(const std::string& text) { return mono_string_new(mono_domain_get(), text.c_str()); }
@@ -561,7 +542,7 @@ namespace
             return nullptr;
         }
         void* arguments[] = { ManagedString(path), mono_type_get_object(mono_domain_get(), mono_class_get_type(wanted)) };
-        return InvokeBundleManaged(mono_class_get_method_from_name(resources, "Load", 2), nullptr, arguments, problems);
+        return InvokeManaged(mono_class_get_method_from_name(resources, "Load", 2), nullptr, arguments, problems);
     }
 
     // new BitmapFont(TextAsset), the kit's font parser over a stored font.
@@ -581,7 +562,7 @@ namespace
                 continue;
             MonoObject* made = mono_object_new(mono_domain_get(), font);
             void* arguments[] = { definition };
-            InvokeBundleManaged(method, made, arguments, problems);
+            InvokeManaged(method, made, arguments, problems);
             return made;
         }
         problems.push_back("BitmapFont has no constructor of a TextAsset");
@@ -611,7 +592,7 @@ namespace
             if (record != nullptr)
                 mono_field_get_value(record, mono_class_get_field_from_name(mono_object_get_class(record), "bitmapFont"), &bitmapFont);
             MonoObject* material = record != nullptr
-                ? InvokeBundleManaged(mono_class_get_method_from_name(mono_object_get_class(record), "GetMaterial", 0), record, nullptr, problems) : nullptr;
+                ? InvokeManaged(mono_class_get_method_from_name(mono_object_get_class(record), "GetMaterial", 0), record, nullptr, problems) : nullptr;
             MonoObject* texture = CallStatic("TextTable", "FindTexture", 1, argument, problems);
             MonoObject* textureObject = nullptr;
             if (texture != nullptr)
@@ -678,7 +659,7 @@ namespace
                         {
                             MonoObject* font = mono_gchandle_get_target(handle);
                             void* argument[] = { &shown };
-                            MonoObject* has = InvokeBundleManaged(containsChar, font, argument, problems);
+                            MonoObject* has = InvokeManaged(containsChar, font, argument, problems);
                             if (shown != '\n' && (has == nullptr || !*static_cast<bool*>(mono_object_unbox(has))))
                                 problems.push_back("a font has no glyph for U+" + std::to_string(unsigned(shown)) + " of " + key);
                         }
@@ -705,7 +686,7 @@ namespace
         const std::map<std::string, std::string> names = GameNameTable();
         ASSERT_FALSE(names.empty());
         EXPECT_EXIT(StartLoadAndCheck(kGameBundlePath, [&](std::vector<std::string>& problems) { CheckTexts(names, problems); },
-            &StartBundleManagedRuntime), ::testing::ExitedWithCode(0), "");
+            &StartManagedRuntimeOver), ::testing::ExitedWithCode(0), "");
     }
 
     int IntField(MonoObject* object, const char* name)
@@ -738,12 +719,12 @@ namespace
         LogCapture log;
         const auto build = [&](MonoObject* definition) -> MonoObject* {
             return definition == nullptr ? nullptr
-                : InvokeBundleManaged(mono_class_get_method_from_name(mono_object_get_class(definition), "Build", 0), definition, nullptr, problems);
+                : InvokeManaged(mono_class_get_method_from_name(mono_object_get_class(definition), "Build", 0), definition, nullptr, problems);
         };
         const auto levelCount = [&](MonoObject* pack) {
             MonoObject* levels = ObjectField(pack, "levels");
             MonoObject* count = levels != nullptr
-                ? InvokeBundleManaged(mono_class_get_method_from_name(mono_object_get_class(levels), "get_Count", 0), levels, nullptr, problems) : nullptr;
+                ? InvokeManaged(mono_class_get_method_from_name(mono_object_get_class(levels), "get_Count", 0), levels, nullptr, problems) : nullptr;
             return count != nullptr ? *static_cast<int*>(mono_object_unbox(count)) : -1;
         };
         MonoArray* definitions = reinterpret_cast<MonoArray*>(ObjectField(catalogue->GetInstance(), "definitions"));
@@ -771,7 +752,7 @@ namespace
         const std::map<std::string, std::string> names = GameNameTable();
         ASSERT_FALSE(names.empty());
         EXPECT_EXIT(StartLoadAndCheck(kGameBundlePath, [&](std::vector<std::string>& problems) { CheckCatalogue(names, problems); },
-            &StartBundleManagedRuntime), ::testing::ExitedWithCode(0), "");
+            &StartManagedRuntimeOver), ::testing::ExitedWithCode(0), "");
     }
 
     // The resource libraries load as GameResources loads them: each prefab by its path as a game
@@ -816,7 +797,7 @@ namespace
         const std::map<std::string, std::string> names = GameNameTable();
         ASSERT_FALSE(names.empty());
         EXPECT_EXIT(StartLoadAndCheck(kGameBundlePath, [&](std::vector<std::string>& problems) { CheckLibraries(names, problems); },
-            &StartBundleManagedRuntime), ::testing::ExitedWithCode(0), "");
+            &StartManagedRuntimeOver), ::testing::ExitedWithCode(0), "");
     }
 
     ChildRun RunContentProgram(const std::string& description, const std::string& bundle)
