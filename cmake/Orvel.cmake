@@ -7,10 +7,14 @@ set(ORVEL_ROOT ${CMAKE_SOURCE_DIR})
 set(ORVEL_DATA_DIR ${CMAKE_BINARY_DIR}/Data)
 
 # Same floating-point results on every machine: no fused multiply-add, no -march=native.
+# -pthread everywhere: the engine is threaded throughout, and some libraries found through
+# pkg-config ask for it in their users' compile lines; with it in every line the programs compile
+# alike and share their precompiled headers (orvel_shared_precompiled_headers).
 set(ORVEL_COMPILE_OPTIONS
     $<$<COMPILE_LANGUAGE:CXX,C>:-Wall>
     $<$<COMPILE_LANGUAGE:CXX,C>:-Wextra>
     $<$<COMPILE_LANGUAGE:CXX,C>:-ffp-contract=off>
+    $<$<COMPILE_LANGUAGE:CXX,C>:-pthread>
 )
 
 # The project's own code builds without a warning on g++ 12 and clang 14. CI (.ci/run) turns this
@@ -28,12 +32,13 @@ endif()
 set(ORVEL_TEST_COMPILE_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-Og>)
 
 # With ORVEL_PRECOMPILED_HEADERS (the build scripts turn it on: scripts/compiler-cache), each engine
-# library of the clang builds (the sanitizers') parses the headers most of its sources include
-# once, into a precompiled header: parsing them was about a third of an engine source's compile
-# time there. A precompiled header holds the checkout's paths, so a compiler cache keeps none of
-# the objects that use one; the sanitizer builds exist for the test run alone, and it is their cold
-# build that must stay cheap. The main build (g++) parses them in each source: g++ 12 inlines
-# differently after a precompiled header and warns falsely about array bounds in string copies.
+# library parses the headers most of its sources include once, into a precompiled header: parsing
+# them was about a third of an engine source's compile time. The test programs
+# and the benchmarks each share one (orvel_shared_precompiled_headers). A precompiled header holds
+# the checkout's paths, so a compiler cache keeps none of the objects that use one: a build in a
+# fresh clone compiles them again, and it is that cold build that must stay cheap. g++ 12 inlines
+# differently after a precompiled header and then warns falsely about the bounds of some string
+# copies (a chain of operator+ starting from a temporary); such a chain appends instead.
 option(ORVEL_PRECOMPILED_HEADERS "Compile the engine libraries with a precompiled header of their common headers" OFF)
 set(ORVEL_PCH_HEADERS <algorithm> <cmath> <cstring> <functional> <map> <memory> <string> <vector>)
 set(ORVEL_PCH_ENGINE_HEADERS
@@ -43,7 +48,7 @@ set(ORVEL_PCH_ENGINE_HEADERS
     ${ORVEL_ROOT}/Runtime/Utilities/dynamic_array.h
     ${ORVEL_ROOT}/Runtime/Math/Matrix4x4.h)
 function(orvel_precompiled_headers target)
-    if(NOT ORVEL_PRECOMPILED_HEADERS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    if(NOT ORVEL_PRECOMPILED_HEADERS)
         return()
     endif()
     # The kit layer below the engine sees only the standard headers.
@@ -193,6 +198,36 @@ function(orvel_library name)
     endif()
 endfunction()
 
+# orvel_shared_precompiled_headers(<target> <group> <option lists...> LIBS <targets...> HEADERS <headers...>)
+# With ORVEL_PRECOMPILED_HEADERS, the programs of a group (the test programs, the benchmarks) are
+# compiled alike, so they share one precompiled header of the standard headers, the engine's
+# common ones and the group's own, made once by a one-line object library compiled as they are
+# (the option lists named; position-independent as a program is; LIBS for the headers' folders).
+# A program whose compile definitions reach those headers cannot use it: the compiler refuses it
+# and the warning fails the build (DISABLE_PRECOMPILE_HEADERS on that program then).
+function(orvel_shared_precompiled_headers target group)
+    cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "LIBS;HEADERS")
+    if(NOT ORVEL_PRECOMPILED_HEADERS)
+        return()
+    endif()
+    set(owner orvel_${group}_headers)
+    if(NOT TARGET ${owner})
+        set(source ${CMAKE_BINARY_DIR}/generated/PrecompiledHeaders/${group}.cpp)
+        file(CONFIGURE OUTPUT ${source} CONTENT "// Written by the build: the ${group}' precompiled header.\n" @ONLY)
+        add_library(${owner} OBJECT ${source})
+        set(options)
+        foreach(list ${ARG_UNPARSED_ARGUMENTS})
+            list(APPEND options ${${list}})
+        endforeach()
+        target_compile_options(${owner} PRIVATE ${options} -fPIE)
+        set_target_properties(${owner} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+        target_include_directories(${owner} PRIVATE ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
+        target_link_libraries(${owner} PRIVATE ${ARG_LIBS})
+        target_precompile_headers(${owner} PRIVATE ${ORVEL_PCH_HEADERS} ${ARG_HEADERS} ${ORVEL_PCH_ENGINE_HEADERS})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
 # orvel_test(<name> DIRS <test folders...> [EXCLUDE <regex>] [SHARDS <n>] LIBS <targets...>)
 # One GoogleTest executable per subsystem, registered with CTest. Skipped while it has no source.
 # With SHARDS, CTest runs the program as n tests side by side (<name>_1of<n>, ...), each running
@@ -236,6 +271,8 @@ function(orvel_test name)
     add_executable(${name} ${sources} $<TARGET_OBJECTS:orvel_test_main>)
     target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS} ${ORVEL_TEST_COMPILE_OPTIONS})
     target_include_directories(${name} PRIVATE ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
+    orvel_shared_precompiled_headers(${name} tests ORVEL_COMPILE_OPTIONS ORVEL_TEST_COMPILE_OPTIONS
+        LIBS orvel_core GTest::gtest GTest::gmock HEADERS <gtest/gtest.h> <gmock/gmock.h>)
     orvel_build_in_batches(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ORVEL_TEST_DATA_DIR="${ORVEL_DATA_DIR}"
@@ -297,6 +334,8 @@ function(orvel_benchmark source)
     target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS})
     target_include_directories(${name} PRIVATE ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    orvel_shared_precompiled_headers(${name} benchmarks ORVEL_COMPILE_OPTIONS
+        LIBS orvel_core benchmark::benchmark HEADERS <benchmark/benchmark.h> <chrono> <cstdio>)
     # A minimum time of 0: a case that does not fix its own iterations runs one iteration, rather
     # than the growing runs the library would try to fill a minimum time with.
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0)

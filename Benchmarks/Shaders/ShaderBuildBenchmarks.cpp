@@ -109,10 +109,11 @@ const char* const kGlsl = "varying vec2 uv;\n"
 
 std::string GlslShaderText()
 {
-    return std::string("Shader \"Bench/Glsl\" { Properties { _Color (\"C\", Color) = (1, 1, 1, 1) "
-                       "_MainTex (\"T\", 2D) = \"white\" {} }\nSubShader { Pass {\n"
-                       "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n") +
-        kGlsl + "\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
+    std::string text("Shader \"Bench/Glsl\" { Properties { _Color (\"C\", Color) = (1, 1, 1, 1) "
+                     "_MainTex (\"T\", 2D) = \"white\" {} }\nSubShader { Pass {\n"
+                     "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n");
+    text.append(kGlsl).append("\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }");
+    return text;
 }
 
 void BM_GlslShaderBuild(benchmark::State& state)

@@ -256,7 +256,7 @@ extern "C" void _gameCenterLoadProfilePhotoForLocalPlayer()
     const State state = Snapshot();
     if (!state.gameServiceAuthenticated)
     {
-        Answer(kGameCenterManager, "loadProfilePhotoDidFail", std::string("(null) : (null) - ") + kNotAuthenticated);
+        Answer(kGameCenterManager, "loadProfilePhotoDidFail", std::string("(null) : (null) - ").append(kNotAuthenticated));
         return;
     }
     const std::string folder = GetDocumentsPath();

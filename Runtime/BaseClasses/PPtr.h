@@ -58,7 +58,13 @@ public:
     // "PPtr<" + class name + ">".
     static const char* GetTypeString()
     {
-        static const std::string name = std::string("PPtr<") + T::GetClassStringStatic() + ">";
+        // Appended in place: g++ 12 warns falsely about the bounds of a moved temporary's copy when
+        // it inlines a chain of operator+ on strings.
+        static const std::string name = [] {
+            std::string text("PPtr<");
+            text.append(T::GetClassStringStatic()).append(">");
+            return text;
+        }();
         return name.c_str();
     }
     static const char* GetClassStringOfTarget() { return T::GetClassStringStatic(); }
