@@ -51,11 +51,12 @@ function(orvel_precompiled_headers target)
     if(NOT ORVEL_PRECOMPILED_HEADERS)
         return()
     endif()
-    # The kit layer below the engine sees only the standard headers.
+    # The kit layer below the engine sees only the standard headers; the engine's libraries are
+    # compiled alike and share one.
     if(target STREQUAL "orvel_ioskit")
         target_precompile_headers(${target} PRIVATE ${ORVEL_PCH_HEADERS})
     else()
-        target_precompile_headers(${target} PRIVATE ${ORVEL_PCH_HEADERS} ${ORVEL_PCH_ENGINE_HEADERS})
+        orvel_shared_precompiled_headers(${target} engine LIBRARY ORVEL_COMPILE_OPTIONS LIBS PkgConfig::UUID)
     endif()
 endfunction()
 
@@ -198,29 +199,34 @@ function(orvel_library name)
     endif()
 endfunction()
 
-# orvel_shared_precompiled_headers(<target> <group> <option lists...> LIBS <targets...> HEADERS <headers...>)
-# With ORVEL_PRECOMPILED_HEADERS, the programs of a group (the test programs, the benchmarks) are
-# compiled alike, so they share one precompiled header of the standard headers, the engine's
-# common ones and the group's own, made once by a one-line object library compiled as they are
-# (the option lists named; position-independent as a program is; LIBS for the headers' folders).
-# A program whose compile definitions reach those headers cannot use it: the compiler refuses it
-# and the warning fails the build (DISABLE_PRECOMPILE_HEADERS on that program then).
+# orvel_shared_precompiled_headers(<target> <group> [LIBRARY] <option lists...> [LIBS <targets...>]
+#                                  [HEADERS <headers...>])
+# With ORVEL_PRECOMPILED_HEADERS, the targets of a group (the engine's libraries, the test programs,
+# the benchmarks) are compiled alike, so they share one precompiled header of the standard headers,
+# the engine's common ones and the group's own, made once by a one-line object library compiled as
+# they are: with the option lists named, position-independent as a library (LIBRARY) or as a
+# program is, and LIBS for the headers' folders. A target whose compile definitions reach those
+# headers cannot use it: the compiler refuses it and the warning fails the build
+# (DISABLE_PRECOMPILE_HEADERS on that target then).
 function(orvel_shared_precompiled_headers target group)
-    cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "LIBS;HEADERS")
+    cmake_parse_arguments(PARSE_ARGV 2 ARG "LIBRARY" "" "LIBS;HEADERS")
     if(NOT ORVEL_PRECOMPILED_HEADERS)
         return()
     endif()
     set(owner orvel_${group}_headers)
     if(NOT TARGET ${owner})
         set(source ${CMAKE_BINARY_DIR}/generated/PrecompiledHeaders/${group}.cpp)
-        file(CONFIGURE OUTPUT ${source} CONTENT "// Written by the build: the ${group}' precompiled header.\n" @ONLY)
+        file(CONFIGURE OUTPUT ${source} CONTENT "// Written by the build: compiled only to make the precompiled header of ${owner}.\n" @ONLY)
         add_library(${owner} OBJECT ${source})
         set(options)
         foreach(list ${ARG_UNPARSED_ARGUMENTS})
             list(APPEND options ${${list}})
         endforeach()
-        target_compile_options(${owner} PRIVATE ${options} -fPIE)
-        set_target_properties(${owner} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+        target_compile_options(${owner} PRIVATE ${options})
+        if(NOT ARG_LIBRARY)
+            target_compile_options(${owner} PRIVATE -fPIE)
+            set_target_properties(${owner} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+        endif()
         target_include_directories(${owner} PRIVATE ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
         target_link_libraries(${owner} PRIVATE ${ARG_LIBS})
         target_precompile_headers(${owner} PRIVATE ${ORVEL_PCH_HEADERS} ${ARG_HEADERS} ${ORVEL_PCH_ENGINE_HEADERS})
