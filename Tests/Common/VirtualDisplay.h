@@ -95,9 +95,16 @@ public:
             XCloseDisplay(m_Display);
         if (m_Server > 0)
         {
+            // The server can miss a SIGTERM that lands just before it goes to sleep waiting for
+            // clients, and then sleeps for ten minutes: a server still there after five seconds is
+            // killed.
             kill(m_Server, SIGTERM);
             int status = 0;
-            waitpid(m_Server, &status, 0);
+            if (!WaitFor(5, [&] { return waitpid(m_Server, &status, WNOHANG) != 0; }))
+            {
+                kill(m_Server, SIGKILL);
+                waitpid(m_Server, &status, 0);
+            }
         }
     }
 
