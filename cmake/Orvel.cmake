@@ -31,15 +31,15 @@ endif()
 # benchmarks keep the build type's optimisation.
 set(ORVEL_TEST_COMPILE_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-Og>)
 
-# With ORVEL_PRECOMPILED_HEADERS (the build scripts turn it on: scripts/compiler-cache), each engine
-# library parses the headers most of its sources include once, into a precompiled header: parsing
-# them was about a third of an engine source's compile time. The test programs
-# and the benchmarks each share one (orvel_shared_precompiled_headers). A precompiled header holds
+# With ORVEL_PRECOMPILED_HEADERS (the build scripts turn it on: scripts/compiler-cache), the headers
+# most engine sources include are parsed once, into one precompiled header the engine's libraries
+# share: parsing them was about a third of an engine source's compile time. The test programs and
+# the benchmarks each share one too (orvel_shared_precompiled_headers). A precompiled header holds
 # the checkout's paths, so a compiler cache keeps none of the objects that use one: a build in a
 # fresh clone compiles them again, and it is that cold build that must stay cheap. g++ 12 inlines
 # differently after a precompiled header and then warns falsely about the bounds of some string
 # copies (a chain of operator+ starting from a temporary); such a chain appends instead.
-option(ORVEL_PRECOMPILED_HEADERS "Compile the engine libraries with a precompiled header of their common headers" OFF)
+option(ORVEL_PRECOMPILED_HEADERS "Compile the engine, the test programs and the benchmarks with shared precompiled headers" OFF)
 set(ORVEL_PCH_HEADERS <algorithm> <cmath> <cstring> <functional> <map> <memory> <string> <vector>)
 set(ORVEL_PCH_ENGINE_HEADERS
     ${ORVEL_ROOT}/Runtime/BaseClasses/GameObject.h
