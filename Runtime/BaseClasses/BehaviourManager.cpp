@@ -122,11 +122,15 @@ void BaseBehaviourManager::CommonUpdate()
         {
             if (index + kFetchAhead < count)
             {
-                // The behaviour's and the game object's first two cache lines, the instance's first.
+                // The behaviour's first two cache lines; for a script, the game object's two and
+                // the instance's first too (a native behaviour's call reads neither).
                 const BehaviourCall& ahead = calls[index + kFetchAhead];
                 FetchTwoLines(ahead.owner);
-                FetchTwoLines(ahead.gameObject);
-                __builtin_prefetch(ahead.instance);
+                if (ahead.instance != nullptr)
+                {
+                    FetchTwoLines(ahead.gameObject);
+                    __builtin_prefetch(ahead.instance);
+                }
             }
             if (index >= hiddenBegin && index < hiddenEnd)
                 continue;
