@@ -38,12 +38,6 @@ bool NeedsAccurateTime(int type)
     return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
 }
 
-void LogKitError(FMOD_RESULT result)
-{
-    if (result != FMOD_OK)
-        DebugStringToFile(FMOD_ErrorString(result), 0, "", 0, LogModeError);
-}
-
 void WarnFormatted(int instanceID, const char* format, const char* name, long long value)
 {
     char text[512];
@@ -549,7 +543,7 @@ bool AudioClip::LockFrames(bool writing, int frames, int offset, LockedSamples& 
         locked.requested, &locked.first, &locked.second, &locked.firstLength, &locked.secondLength);
     if (result != FMOD_OK)
     {
-        LogKitError(result);
+        LogAudioKitError(result);
         return false;
     }
     return true;

@@ -17,17 +17,6 @@
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-namespace
-{
-void LogFilterError(FMOD_RESULT result)
-{
-    if (result != FMOD_OK)
-        DebugStringToFile(FMOD_ErrorString(result), 0, "", 0, LogModeError);
-}
-
-
-}
-
 AudioCustomFilter::AudioCustomFilter(MonoBehaviour* behaviour)
     : m_ScriptDomain(nullptr), m_DSP(nullptr), m_Behaviour(behaviour), m_PlayingSource(nullptr)
 {
@@ -49,7 +38,7 @@ void AudioCustomFilter::Init()
     const FMOD_RESULT result = system->createDSP(&description, &m_DSP);
     if (result != FMOD_OK)
     {
-        LogFilterError(result);
+        LogAudioKitError(result);
         m_DSP = nullptr;
         return;
     }
@@ -77,7 +66,7 @@ void AudioCustomFilter::Cleanup()
     // The system may already be gone (its close released every DSP with it).
     AudioManager* manager = GetAudioManagerPtr();
     if (manager != nullptr && manager->GetFMODSystem() != nullptr && manager->GetFMODSystem()->isInitialized())
-        LogFilterError(m_DSP->release());
+        LogAudioKitError(m_DSP->release());
     m_DSP = nullptr;
 }
 

@@ -18,12 +18,6 @@
 
 namespace
 {
-void LogListenerKitError(FMOD_RESULT result)
-{
-    if (result != FMOD_OK)
-        DebugStringToFile(FMOD_ErrorString(result), 0, "", 0, LogModeError);
-}
-
 FMOD_VECTOR UnitOrZero(const Vector3f& v)
 {
     const float length = Magnitude(v);
@@ -99,8 +93,8 @@ void AudioListener::ApplyFilters()
         FMOD::DSP* dsp = filter != nullptr ? filter->GetOrCreateDSP() : nullptr;
         if (dsp == nullptr)
             continue;
-        LogListenerKitError(dsp->remove());
-        LogListenerKitError(manager->GetFXIgnoreVolGroup()->addDSP(dsp, nullptr));
+        LogAudioKitError(dsp->remove());
+        LogAudioKitError(manager->GetFXIgnoreVolGroup()->addDSP(dsp, nullptr));
     }
 }
 

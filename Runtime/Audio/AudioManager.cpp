@@ -122,6 +122,12 @@ AudioManager::~AudioManager()
     m_ScheduledSources.Clear();
 }
 
+void LogAudioKitError(FMOD_RESULT result)
+{
+    if (result != FMOD_OK)
+        DebugStringToFile(FMOD_ErrorString(result), 0, "", 0, LogModeError);
+}
+
 AudioManager* GetAudioManagerPtr()
 {
     return dynamic_cast<AudioManager*>(GetManagerFromContext(ManagerContext::kAudioManager));

@@ -274,3 +274,6 @@ private:
 
 // The manager in the audio slot; null when the slot is empty or holds no AudioManager.
 AudioManager* GetAudioManagerPtr();
+
+// Logs the kit's own text for a failed call as an error; FMOD_OK logs nothing.
+void LogAudioKitError(FMOD_RESULT result);

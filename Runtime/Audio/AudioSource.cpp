@@ -31,8 +31,8 @@ const int kSourceRigidbodyClassID = 54;
 // failure the log needs to hear about.
 void LogSourceKitError(FMOD_RESULT result)
 {
-    if (result != FMOD_OK && result != FMOD_ERR_INVALID_HANDLE)
-        DebugStringToFile(FMOD_ErrorString(result), 0, "", 0, LogModeError);
+    if (result != FMOD_ERR_INVALID_HANDLE)
+        LogAudioKitError(result);
 }
 
 FMOD_VECTOR ToKit(const Vector3f& v) { return {v.x, v.y, v.z}; }

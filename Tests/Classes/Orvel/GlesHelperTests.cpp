@@ -263,6 +263,14 @@ TEST_P(SurfaceTest, TheStandInTakesAFramesDrawsAndGivesTheLayersStorageBack)
     const CAEAGLLayer& layer = *m_View->layer();
     ClearAndPresent(1, 0, 0);
     ASSERT_EQ(layer.pixel(320, 480), 0xFF0000FFu);
+    // The system framebuffer is complete and draws into the layer's storage and the depth buffer.
+    const auto ExpectOwnStorage = [this] {
+        EXPECT_TRUE(Complete(m_Surface.systemFB));
+        EXPECT_EQ(Attachment(m_Surface.systemFB, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+            static_cast<GLint>(m_Surface.systemColorRB));
+        EXPECT_EQ(Attachment(m_Surface.systemFB, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+            static_cast<GLint>(m_Surface.depthRB));
+    };
 
     GLuint other = 0, otherRB = 0;
     glGenFramebuffers(1, &other);
@@ -289,11 +297,7 @@ TEST_P(SurfaceTest, TheStandInTakesAFramesDrawsAndGivesTheLayersStorageBack)
 
     EXPECT_FALSE(UseSystemSurfaceStandIn(m_Surface, false));
     EXPECT_FALSE(IsSystemSurfaceStandIn(m_Surface));
-    EXPECT_TRUE(Complete(m_Surface.systemFB));
-    EXPECT_EQ(Attachment(m_Surface.systemFB, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
-        static_cast<GLint>(m_Surface.systemColorRB));
-    EXPECT_EQ(Attachment(m_Surface.systemFB, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
-        static_cast<GLint>(m_Surface.depthRB));
+    ExpectOwnStorage();
     ClearAndPresent(0, 1, 0);
     EXPECT_EQ(layer.pixel(0, 0), 0x00FF00FFu);
     EXPECT_EQ(layer.pixel(639, 959), 0x00FF00FFu);
@@ -302,11 +306,7 @@ TEST_P(SurfaceTest, TheStandInTakesAFramesDrawsAndGivesTheLayersStorageBack)
     EXPECT_TRUE(UseSystemSurfaceStandIn(m_Surface, true));
     Recreate(false, true, 0, -1, -1);
     EXPECT_FALSE(IsSystemSurfaceStandIn(m_Surface));
-    EXPECT_TRUE(Complete(m_Surface.systemFB));
-    EXPECT_EQ(Attachment(m_Surface.systemFB, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
-        static_cast<GLint>(m_Surface.systemColorRB));
-    EXPECT_EQ(Attachment(m_Surface.systemFB, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
-        static_cast<GLint>(m_Surface.depthRB));
+    ExpectOwnStorage();
     EXPECT_TRUE(UseSystemSurfaceStandIn(m_Surface, true)); // and the stand-in follows the new format
     EXPECT_TRUE(Complete(m_Surface.systemFB));
     EXPECT_FALSE(UseSystemSurfaceStandIn(m_Surface, false));
