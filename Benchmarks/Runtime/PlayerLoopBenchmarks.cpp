@@ -1,9 +1,10 @@
 // One player-loop frame over 1 000, 10 000 and 100 000 game objects, each with a native behaviour
-// registered for the Update pass: microseconds per frame, and the per-behaviour cost of the
-// manager's pass against a plain loop of virtual calls over the same behaviours (limit 3x), the
-// two alternated round by round in the same run; for the larger sizes, the pass's per-behaviour
-// cost against that of 1 000 (target 2x). A brief run (as CTest runs it) takes 20 000 for the
-// largest size and fewer frames and rounds.
+// registered for the Update pass, made from the main thread's heap reserve as the player's
+// start-up prepares it (on large pages where the system has them): microseconds per frame, and
+// the per-behaviour cost of the manager's pass against a plain loop of virtual calls over the
+// same behaviours (limit 3x), the two alternated round by round in the same run; for the larger
+// sizes, the pass's per-behaviour cost against that of 1 000 (target 2x). A brief run (as CTest
+// runs it) takes 20 000 for the largest size and fewer frames and rounds.
 
 #include <cstdio>
 #include <map>
@@ -14,6 +15,7 @@
 #include "Tests/Common/EngineClasses.h"
 #include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Benchmarks/Common/CountingBehaviour.h"
+#include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -23,6 +25,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -37,6 +40,11 @@ namespace
         if (started)
             return;
         started = true;
+        // The main thread's heap as the player's start-up leaves it: the scene's objects are made
+        // from its reserve, as objects made while the game runs are.
+        LowLevelAllocator::RetainFreedMemory();
+        ReserveMainThreadHeap();
+        LowLevelAllocator::WaitForThreadHeapReserves();
         StartEngineClassesOnce();
         TimeManager::SetRealtimeSource(&ReadClock);
         SetManagerInContext(ManagerContext::kTimeManager, new TimeManager(kMemManager));

@@ -1,8 +1,13 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <cstdint>
+
+#include <pthread.h>
+#include <sched.h>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -44,6 +49,48 @@ namespace
 #endif
         for (uintptr_t page = begin; page < end; page += kPage)
             *reinterpret_cast<volatile char*>(page) = 0;
+    }
+
+    // The size of the system's large pages on the processors this engine runs on (one entry of
+    // the address translation caches covers 512 ordinary pages).
+    const uintptr_t kLargePageBytes = uintptr_t(2) * 1024 * 1024;
+
+    // The largest block the heap is asked to keep inside itself (RetainFreedMemory); above it the
+    // heap still maps a block of its own (a thread's heap cannot hold much more). Set once it does.
+    const size_t kLargestHeapBlockBytes = size_t(32) * 1024 * 1024;
+    constinit std::atomic<bool> s_HeapKeepsLargeBlocks(false);
+
+    // Reserves whose large pages are still being made resident.
+    constinit std::atomic<int> s_LargePagesInFlight(0);
+
+    // The large pages of one reserve, for the thread that makes them resident (a reserve holds
+    // at most 120 MB, well under the list's 1 GB).
+    struct LargePageList
+    {
+        enum { kMaxPages = 512 };
+        size_t count;
+        uintptr_t pages[kMaxPages];
+    };
+
+    // Makes each large page resident without writing to it: by the time this runs the reserve has
+    // been given back to the heap, and its owner may already have carved blocks from it and
+    // written them. A page an early block made resident on ordinary pages stays so.
+    void PopulateLargePages(const LargePageList& list)
+    {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+        for (size_t i = 0; i < list.count; ++i)
+            madvise(reinterpret_cast<void*>(list.pages[i]), kLargePageBytes, MADV_POPULATE_WRITE);
+#else
+        (void)list;
+#endif
+    }
+
+    void* PopulateLargePagesThread(void* list)
+    {
+        PopulateLargePages(*static_cast<const LargePageList*>(list));
+        std::free(list);
+        s_LargePagesInFlight.fetch_sub(1);
+        return nullptr;
     }
 
     inline void* Unwrap(const void* p)
@@ -89,34 +136,70 @@ size_t LowLevelAllocator::GetSize(const void* p)
 bool LowLevelAllocator::ReserveThreadHeap(size_t bytes)
 {
     // Chunks stay below the smallest size the system heap serves by mapping pages of its own, so
-    // they come from the thread's heap; the count is capped so the list lives on the stack.
-    const size_t kChunkBytes = 120 * 1024;
+    // they come from the thread's heap; the count is capped so the lists live on the stack. Once
+    // the heap keeps large blocks, a chunk can span whole large pages that nothing has touched
+    // yet (the heap writes its headers at the chunks' ends only).
+    const size_t kSmallChunkBytes = 120 * 1024;
     const size_t kMaxChunks = 1024;
-    void* chunks[kMaxChunks];
-    const size_t wanted = bytes / kChunkBytes + (bytes % kChunkBytes != 0 ? 1 : 0);
-    if (wanted > kMaxChunks)
+    if (bytes > kMaxChunks * kSmallChunkBytes)
         return false;
+    const bool largeChunks = s_HeapKeepsLargeBlocks.load(std::memory_order_relaxed) && bytes >= 2 * kLargePageBytes;
+    const size_t chunkBytes = largeChunks ? std::min(bytes, kLargestHeapBlockBytes / 2) : kSmallChunkBytes;
+    void* chunks[kMaxChunks];
+    const size_t wanted = bytes / chunkBytes + (bytes % chunkBytes != 0 ? 1 : 0);
+    // Large chunks add up to the reserve: the last one holds what is left.
+    const auto sizeOf = [&](size_t i) { return largeChunks && i + 1 == wanted ? bytes - i * chunkBytes : chunkBytes; };
     size_t taken = 0;
     while (taken < wanted)
     {
-        void* chunk = std::malloc(kChunkBytes);
+        void* chunk = std::malloc(sizeOf(taken));
         if (chunk == nullptr)
             break;
         chunks[taken++] = chunk;
     }
+    // Large chunks get a small one after them to be the fence (below).
+    void* fenceChunk = taken == wanted && largeChunks ? std::malloc(kSmallChunkBytes) : nullptr;
+    const bool complete = taken == wanted && (!largeChunks || fenceChunk != nullptr);
+
+    // The objects made from the reserve are what a frame reads, tens of megabytes of them in a
+    // large scene: on large pages the processor's address translation covers them with one entry
+    // per 2 MB instead of one per ordinary page. The whole large pages inside each large chunk,
+    // away from the heap's headers, are marked as worth large pages and left untouched here; the
+    // rest of every chunk is made resident now.
+    LargePageList largePages;
+    largePages.count = 0;
+    const uintptr_t kHeaderSlack = 64;
     for (size_t i = 0; i < taken; ++i)
-        PrefaultPages(chunks[i], kChunkBytes);
+    {
+        const uintptr_t begin = reinterpret_cast<uintptr_t>(chunks[i]), end = begin + sizeOf(i);
+        uintptr_t first = (begin + kHeaderSlack + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
+        uintptr_t last = (end - kHeaderSlack) & ~(kLargePageBytes - 1);
+        bool marked = false;
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+        marked = complete && largeChunks && last > first &&
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) == 0;
+#endif
+        if (!marked)
+            first = last = end;
+        for (uintptr_t page = first; page < last && largePages.count < LargePageList::kMaxPages; page += kLargePageBytes)
+            largePages.pages[largePages.count++] = page;
+        PrefaultPages(chunks[i], first - begin);
+        PrefaultPages(reinterpret_cast<void*>(last), end - last);
+    }
+
     // The highest chunk shrinks to a small block that stays in use while the others are given
     // back: it stands between them and the heap's free end, so they merge into one free range
     // instead of joining the end and being handed back to the system. Blocks taken from the
     // heap's free lists can lie anywhere, which is why the fence is the highest chunk and not a
     // block allocated after them.
+    if (fenceChunk != nullptr)
+        chunks[taken++] = fenceChunk;
     size_t highest = 0;
     for (size_t i = 1; i < taken; ++i)
         if (reinterpret_cast<uintptr_t>(chunks[i]) > reinterpret_cast<uintptr_t>(chunks[highest]))
             highest = i;
     void* fence = nullptr;
-    if (taken == wanted && taken != 0)
+    if (complete && taken != 0)
     {
         fence = std::realloc(chunks[highest], 16);
         if (fence != nullptr)
@@ -124,19 +207,50 @@ bool LowLevelAllocator::ReserveThreadHeap(size_t bytes)
     }
     for (size_t i = 0; i < taken; ++i)
         std::free(chunks[i]);
+
+    // The large pages are made resident beside the caller: finding and filling a large page can
+    // take the system milliseconds (more when the machine's memory is itself lent out lazily),
+    // which would otherwise all fall into the start-up. The heap's blocks carved from them in the
+    // meantime fault in as they are first written. Without a thread of its own the caller does it.
+    if (fence != nullptr && largePages.count != 0)
+    {
+        void* list = std::malloc(sizeof(LargePageList));
+        bool started = false;
+        if (list != nullptr)
+        {
+            std::memcpy(list, &largePages, sizeof(LargePageList));
+            s_LargePagesInFlight.fetch_add(1);
+            pthread_t thread;
+            started = pthread_create(&thread, nullptr, &PopulateLargePagesThread, list) == 0;
+            if (started)
+                pthread_detach(thread);
+            else
+            {
+                s_LargePagesInFlight.fetch_sub(1);
+                std::free(list);
+            }
+        }
+        if (!started)
+            PopulateLargePages(largePages);
+    }
     std::free(fence);
-    return taken == wanted && (wanted == 0 || fence != nullptr);
+    return complete && (wanted == 0 || fence != nullptr);
+}
+
+void LowLevelAllocator::WaitForThreadHeapReserves()
+{
+    while (s_LargePagesInFlight.load() != 0)
+        sched_yield();
 }
 
 bool LowLevelAllocator::RetainFreedMemory()
 {
 #if defined(__GLIBC__)
-    // The largest block the heap is asked to keep inside itself; above it the heap still maps a
-    // block of its own (a thread's heap cannot hold much more).
-    const int kLargestHeapBlockBytes = 32 * 1024 * 1024;
     // Setting either value also stops the heap from moving them by itself as blocks come and go.
     const bool trim = mallopt(M_TRIM_THRESHOLD, int(kRetainedFreeBytes)) == 1;
-    const bool map = mallopt(M_MMAP_THRESHOLD, kLargestHeapBlockBytes) == 1;
+    const bool map = mallopt(M_MMAP_THRESHOLD, int(kLargestHeapBlockBytes)) == 1;
+    if (map)
+        s_HeapKeepsLargeBlocks.store(true);
     return trim && map;
 #else
     return false;

@@ -38,6 +38,11 @@ void PlayerRuntimeInitialize();
 void PlayerRuntimeCleanup();
 bool IsPlayerRuntimeInitialized();
 
+// The main thread's heap reserve that the start-up makes after freed memory has been set to stay
+// with the process (LowLevelAllocator::ReserveThreadHeap, 64 MB); a measurement of the frame loop
+// without the player's start-up makes the same reserve. False when refused.
+bool ReserveMainThreadHeap();
+
 // Engine start-up without graphics: false (after a console line) when "mainData" is missing or
 // the preloaded managers cannot be read.
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder);

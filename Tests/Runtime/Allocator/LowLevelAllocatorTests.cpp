@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,52 @@ namespace
         return read == 2 ? size_t(residentPages) * size_t(sysconf(_SC_PAGESIZE)) : 0;
     }
 
+    // The process's memory on large pages, in bytes, or -1 when the system does not say.
+    long LargePageBytes()
+    {
+        FILE* rollup = std::fopen("/proc/self/smaps_rollup", "r");
+        if (rollup == nullptr)
+            return -1;
+        char line[256];
+        long kilobytes = -1;
+        while (std::fgets(line, sizeof(line), rollup) != nullptr)
+            if (std::strncmp(line, "AnonHugePages:", 14) == 0)
+                kilobytes = std::atol(line + 14);
+        std::fclose(rollup);
+        return kilobytes < 0 ? -1 : kilobytes * 1024;
+    }
+
+    // Why large pages cannot be had here, or empty: the system offers them to a process that
+    // asks, and has free ones now (free blocks of 2 MB or more in its free lists).
+    std::string NoLargePages()
+    {
+        FILE* setting = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+        if (setting == nullptr)
+            return "the system has no large pages for processes";
+        char text[128] = {};
+        const bool read = std::fgets(text, sizeof(text), setting) != nullptr;
+        std::fclose(setting);
+        if (!read || std::strstr(text, "[never]") != nullptr)
+            return "large pages are turned off";
+        FILE* buddies = std::fopen("/proc/buddyinfo", "r");
+        if (buddies == nullptr)
+            return "the system does not say what it has free";
+        long freeLargeBlocks = 0;
+        char line[512];
+        while (std::fgets(line, sizeof(line), buddies) != nullptr)
+        {
+            // "Node 0, zone Normal c0 c1 ... c10": free blocks of 2^order pages.
+            std::vector<long> counts;
+            for (char* word = std::strtok(line, " \n"); word != nullptr; word = std::strtok(nullptr, " \n"))
+                if (word[0] >= '0' && word[0] <= '9' && std::strchr(word, ',') == nullptr)
+                    counts.push_back(std::atol(word));
+            for (size_t order = 9; order < counts.size(); ++order)
+                freeLargeBlocks += counts[order];
+        }
+        std::fclose(buddies);
+        return freeLargeBlocks < 16 ? "the system has almost no free large pages now" : "";
+    }
+
     struct ReserveRun
     {
         bool reserved = false;
@@ -41,6 +88,7 @@ namespace
             blocks.reserve(allocateBytes / 48 + 1);
             const size_t start = ResidentBytes();
             run.reserved = LowLevelAllocator::ReserveThreadHeap(reserveBytes);
+            LowLevelAllocator::WaitForThreadHeapReserves();
             const size_t reservedAt = ResidentBytes();
             const size_t sizes[] = { 48, 96, 200, 320 };
             size_t allocated = 0;
@@ -139,4 +187,43 @@ TEST(LowLevelAllocator, RetainedFreedMemoryServesTheNextLargeBlocksWithoutNewPag
         roundGrowth = end > start ? end - start : 0;
     }
     EXPECT_LT(growth[1], 1 * kMB) << "first round " << growth[0] << " bytes";
+}
+
+TEST(LowLevelAllocator, ThreadHeapReserveIsOnLargePagesOnceTheHeapKeepsLargeBlocks)
+{
+    const std::string noLargePages = NoLargePages();
+    if (!noLargePages.empty() || LargePageBytes() < 0)
+        GTEST_SKIP() << (noLargePages.empty() ? "the system does not report large pages" : noLargePages);
+    ASSERT_TRUE(LowLevelAllocator::RetainFreedMemory());
+    const long kMB = 1024 * 1024;
+    long largeAfter = 0;
+    size_t damaged = 0;
+    std::thread thread([&] {
+        ASSERT_TRUE(LowLevelAllocator::ReserveThreadHeap(size_t(24) * kMB));
+        // Blocks carved from the reserve and written while its large pages are still being made
+        // resident keep what was written into them.
+        std::vector<unsigned char*> blocks;
+        for (size_t i = 0; i < 40000; ++i)
+        {
+            unsigned char* block = static_cast<unsigned char*>(LowLevelAllocator::Malloc(200));
+            ASSERT_NE(nullptr, block);
+            std::memset(block, int(i & 0xff), 200);
+            blocks.push_back(block);
+        }
+        LowLevelAllocator::WaitForThreadHeapReserves();
+        largeAfter = LargePageBytes();
+        for (size_t i = 0; i < blocks.size(); ++i)
+        {
+            if (blocks[i][0] != (i & 0xff) || blocks[i][199] != (i & 0xff))
+                ++damaged;
+            LowLevelAllocator::Free(blocks[i]);
+        }
+    });
+    thread.join();
+    EXPECT_EQ(0u, damaged);
+    // 24 MB (chunks of 16 and 8 MB) hold about ten whole large pages away from the heap's
+    // headers; the blocks written early may keep the first few on ordinary pages. Nothing else in
+    // the process asks for large pages, and a reserve that reuses a heap an earlier reserve left
+    // free finds that one's large pages.
+    EXPECT_GE(largeAfter, 8 * kMB);
 }
