@@ -213,11 +213,17 @@ TEST(LowLevelAllocator, ThreadHeapReserveIsOnLargePagesOnceTheHeapKeepsLargeBloc
         LowLevelAllocator::WaitForThreadHeapReserves();
         largeAfter = LargePageBytes();
         for (size_t i = 0; i < blocks.size(); ++i)
-        {
-            if (blocks[i][0] != (i & 0xff) || blocks[i][199] != (i & 0xff))
-                ++damaged;
-            LowLevelAllocator::Free(blocks[i]);
-        }
+            for (size_t byte = 0; byte < 200; ++byte)
+                if (blocks[i][byte] != (i & 0xff))
+                {
+                    ++damaged;
+                    break;
+                }
+        // Memory written over under the blocks has taken the heap's headers with it: such blocks
+        // are left where they are rather than handed back to a heap that would abort.
+        if (damaged == 0)
+            for (unsigned char* block : blocks)
+                LowLevelAllocator::Free(block);
     });
     thread.join();
     EXPECT_EQ(0u, damaged);
