@@ -30,17 +30,14 @@ public:
     // resident with one request per chunk where the system allows it, and given straight back as
     // one free range that the thread's next allocations are carved from. The reserve stays
     // resident: size it to what the thread really allocates.
-    // The reserve's whole large pages (2 MB) are asked for on large pages, where the system has
-    // them to give: the objects made from a reserve are what a frame reads, tens of megabytes of
-    // them in a large scene, and the processor's address translation then covers them with one
-    // entry per large page instead of one per ordinary page.
     //
-    // Once the system heap keeps large blocks (RetainFreedMemory), the reserve's whole large
-    // pages (2 MB) are asked for on large pages, where the system has them to give: the objects
-    // made from a reserve are what a frame reads, tens of megabytes of them in a large scene, and
-    // the processor's address translation covers them with one entry per large page instead of
-    // one per ordinary page. Those pages are made resident by a thread of its own, beside the
-    // caller (finding and filling a large page can take the system milliseconds).
+    // Once the system heap keeps large blocks (RetainFreedMemory), the chunks are up to 16 MB and
+    // their whole large pages (2 MB) are asked for on large pages, where the system has them to
+    // give: the objects made from a reserve are what a frame reads, tens of megabytes of them in
+    // a large scene, and the processor's address translation covers them with one entry per large
+    // page instead of one per ordinary page. Those pages are made resident by a thread of its
+    // own, beside the caller (finding and filling a large page can take the system milliseconds);
+    // the rest of the reserve is resident when the call returns.
     // True when the whole reserve was taken; false (and nothing held) when the system refused.
     static bool ReserveThreadHeap(size_t bytes);
     // Returns once the large pages of every reserve made so far are resident.
