@@ -202,8 +202,9 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     // The main thread's heap is made resident at once, while the launch screen shows, for what the
     // start-up, the first level, its frames and the activation of the level it loads allocate on
     // it; grown a page at a time instead, every fresh page costs a fault inside whichever step
-    // first touches it, the activation frame's texture and buffer storage among them. Its whole large
-    // pages are on large pages where the system has them. A refused reserve only costs speed.
+    // first touches it, the activation frame's texture and buffer storage among them. Its whole
+    // large pages go onto large pages where the system has them. A refused reserve only costs
+    // speed.
     ReserveMainThreadHeap();
     InitPersistentManager();
     SetDataFolder(dataFolder);
