@@ -3,8 +3,9 @@
 // start-up prepares it (on large pages where the system has them): microseconds per frame, and
 // the per-behaviour cost of the manager's pass against a plain loop of virtual calls over the
 // same behaviours (limit 3x), the two alternated round by round in the same run; for the larger
-// sizes, the pass's per-behaviour cost against that of 1 000 (target 2x). A brief run (as CTest
-// runs it) takes 20 000 for the largest size and fewer frames and rounds.
+// sizes, the pass's per-behaviour cost against that of 1 000 (target 2x), beside the same
+// scaling of the plain loop. A brief run (as CTest runs it) takes 20 000 for the largest size and
+// fewer frames and rounds.
 
 #include <cstdio>
 #include <map>
@@ -82,8 +83,9 @@ namespace
         PlayerLoop();
     }
 
-    // The manager pass's ns per behaviour of each size run so far, for the larger sizes' scaling.
-    std::map<int, double> gPassNsPerBehaviour;
+    // The manager pass's and the plain loop's ns per behaviour of each size run so far, for the
+    // larger sizes' scaling.
+    std::map<int, double> gPassNsPerBehaviour, gVirtualNsPerBehaviour;
 
     void BM_PlayerLoopFrame(benchmark::State& state)
     {
@@ -107,20 +109,25 @@ namespace
         const AlternatedNanoseconds pass = AlternateNanoseconds([] { GetBehaviourManager().Update(); }, virtualLoop, rounds);
         const AlternatedNanoseconds frame = AlternateNanoseconds(&Frame, virtualLoop, rounds);
 
-        const double passNs = pass.first / count;
+        const double passNs = pass.first / count, virtualNs = pass.second / count;
         gPassNsPerBehaviour[count] = passNs;
+        gVirtualNsPerBehaviour[count] = virtualNs;
         state.counters["frame_us"] = frame.first / 1000.0;
         state.counters["pass_ns_per_behaviour"] = passNs;
-        state.counters["virtual_ns_per_behaviour"] = pass.second / count;
+        state.counters["virtual_ns_per_behaviour"] = virtualNs;
         state.counters["overhead_ratio"] = pass.ratio;
         std::printf("PlayerLoop frame over %d behaviours: %.1f us; Update pass %.2f ns/behaviour, plain virtual "
-            "loop %.2f ns/behaviour, ratio %.2fx (limit 3x)\n", count, frame.first / 1000.0, passNs, pass.second / count,
-            pass.ratio);
+            "loop %.2f ns/behaviour, ratio %.2fx (limit 3x)\n", count, frame.first / 1000.0, passNs, virtualNs, pass.ratio);
         auto smallest = gPassNsPerBehaviour.find(1000);
         if (count > 1000 && smallest != gPassNsPerBehaviour.end())
         {
             state.counters["pass_ns_per_behaviour_vs_1000"] = passNs / smallest->second;
-            std::printf("  pass per behaviour against 1 000 behaviours: %.2fx (target 2x)\n", passNs / smallest->second);
+            // The same scaling of the plain loop over the same objects: what the memory under them
+            // costs at this size in this run, whatever the pass does.
+            const double virtualScaling = virtualNs / gVirtualNsPerBehaviour[1000];
+            state.counters["virtual_ns_per_behaviour_vs_1000"] = virtualScaling;
+            std::printf("  pass per behaviour against 1 000 behaviours: %.2fx (target 2x); the plain loop's: %.2fx\n",
+                passNs / smallest->second, virtualScaling);
         }
     }
     BENCHMARK(BM_PlayerLoopFrame)->ArgName("behaviours")->Arg(1000)->Arg(10000)->Arg(FullOrBrief(100000, 20000))
