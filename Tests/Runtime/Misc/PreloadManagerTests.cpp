@@ -136,9 +136,12 @@ namespace
     }
 
     // Steps the main thread until the condition holds; false after two seconds.
+    // Steps until the condition holds, or gives up after 10 s: a bound for a load that never gets
+    // there, far above what the slowest passing run takes (under the thread sanitizer on a busy
+    // machine, with wake-ups dropped, a step can wait out several 0.1 s intervals).
     bool StepUntil(PreloadManager& manager, const std::function<bool()>& condition)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!condition())
         {
             if (std::chrono::steady_clock::now() > end)
@@ -161,6 +164,9 @@ namespace
         void TearDown() override
         {
             manager.Stop();
+            // A test that dropped wake-ups and failed before it took them back leaves them on for
+            // the tests after it otherwise.
+            GetLoadingWakeup().SetDropSignalsForTesting(false);
             for (RecordingOperation* operation : operations)
                 operation->Release();
             DestroySingleObject(owner);
