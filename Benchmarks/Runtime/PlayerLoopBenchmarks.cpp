@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -85,7 +86,7 @@ namespace
 
     // The manager pass's and the plain loop's ns per behaviour of each size run so far, for the
     // larger sizes' scaling.
-    std::map<int, double> gPassNsPerBehaviour, gVirtualNsPerBehaviour;
+    std::map<int, std::pair<double, double> > gNsPerBehaviour;
 
     void BM_PlayerLoopFrame(benchmark::State& state)
     {
@@ -110,24 +111,24 @@ namespace
         const AlternatedNanoseconds frame = AlternateNanoseconds(&Frame, virtualLoop, rounds);
 
         const double passNs = pass.first / count, virtualNs = pass.second / count;
-        gPassNsPerBehaviour[count] = passNs;
-        gVirtualNsPerBehaviour[count] = virtualNs;
+        gNsPerBehaviour[count] = { passNs, virtualNs };
         state.counters["frame_us"] = frame.first / 1000.0;
         state.counters["pass_ns_per_behaviour"] = passNs;
         state.counters["virtual_ns_per_behaviour"] = virtualNs;
         state.counters["overhead_ratio"] = pass.ratio;
         std::printf("PlayerLoop frame over %d behaviours: %.1f us; Update pass %.2f ns/behaviour, plain virtual "
             "loop %.2f ns/behaviour, ratio %.2fx (limit 3x)\n", count, frame.first / 1000.0, passNs, virtualNs, pass.ratio);
-        auto smallest = gPassNsPerBehaviour.find(1000);
-        if (count > 1000 && smallest != gPassNsPerBehaviour.end())
+        auto smallest = gNsPerBehaviour.find(1000);
+        if (count > 1000 && smallest != gNsPerBehaviour.end())
         {
-            state.counters["pass_ns_per_behaviour_vs_1000"] = passNs / smallest->second;
+            const double passScaling = passNs / smallest->second.first;
             // The same scaling of the plain loop over the same objects: what the memory under them
             // costs at this size in this run, whatever the pass does.
-            const double virtualScaling = virtualNs / gVirtualNsPerBehaviour[1000];
+            const double virtualScaling = virtualNs / smallest->second.second;
+            state.counters["pass_ns_per_behaviour_vs_1000"] = passScaling;
             state.counters["virtual_ns_per_behaviour_vs_1000"] = virtualScaling;
             std::printf("  pass per behaviour against 1 000 behaviours: %.2fx (target 2x); the plain loop's: %.2fx\n",
-                passNs / smallest->second, virtualScaling);
+                passScaling, virtualScaling);
         }
     }
     BENCHMARK(BM_PlayerLoopFrame)->ArgName("behaviours")->Arg(1000)->Arg(10000)->Arg(FullOrBrief(100000, 20000))

@@ -63,11 +63,16 @@ namespace
     // Reserves whose large pages are still being made resident.
     constinit std::atomic<int> s_LargePagesInFlight(0);
 
-    // The large pages of one reserve, for the thread that makes them resident (a reserve holds
-    // at most 120 MB, well under the list's 1 GB).
+    // A reserve's chunks: below the size the system heap maps on its own by default, at most
+    // kMaxChunks of them (the lists live on the stack), so a reserve holds at most 120 MB.
+    const size_t kSmallChunkBytes = 120 * 1024;
+    const size_t kMaxChunks = 1024;
+    const size_t kMaxReserveBytes = kMaxChunks * kSmallChunkBytes;
+
+    // The large pages of one reserve, for the thread that makes them resident.
     struct LargePageList
     {
-        enum { kMaxPages = 512 };
+        enum { kMaxPages = kMaxReserveBytes / kLargePageBytes };
         size_t count;
         uintptr_t pages[kMaxPages];
     };
@@ -136,12 +141,10 @@ size_t LowLevelAllocator::GetSize(const void* p)
 bool LowLevelAllocator::ReserveThreadHeap(size_t bytes)
 {
     // Chunks stay below the smallest size the system heap serves by mapping pages of its own, so
-    // they come from the thread's heap; the count is capped so the lists live on the stack. Once
-    // the heap keeps large blocks, a chunk can span whole large pages that nothing has touched
-    // yet (the heap writes its headers at the chunks' ends only).
-    const size_t kSmallChunkBytes = 120 * 1024;
-    const size_t kMaxChunks = 1024;
-    if (bytes > kMaxChunks * kSmallChunkBytes)
+    // they come from the thread's heap. Once the heap keeps large blocks, a chunk can span whole
+    // large pages that nothing has touched yet (the heap writes its headers at the chunks' ends
+    // only).
+    if (bytes > kMaxReserveBytes)
         return false;
     const bool largeChunks = s_HeapKeepsLargeBlocks.load(std::memory_order_relaxed) && bytes >= 2 * kLargePageBytes;
     const size_t chunkBytes = largeChunks ? std::min(bytes, kLargestHeapBlockBytes / 2) : kSmallChunkBytes;
@@ -181,7 +184,7 @@ bool LowLevelAllocator::ReserveThreadHeap(size_t bytes)
 #endif
         if (!marked)
             first = last = end;
-        for (uintptr_t page = first; page < last && largePages.count < LargePageList::kMaxPages; page += kLargePageBytes)
+        for (uintptr_t page = first; page < last; page += kLargePageBytes)
             largePages.pages[largePages.count++] = page;
         PrefaultPages(chunks[i], first - begin);
         PrefaultPages(reinterpret_cast<void*>(last), end - last);

@@ -135,9 +135,8 @@ namespace
         return out;
     }
 
-    // Steps the main thread until the condition holds; false after two seconds.
-    // Steps until the condition holds, or gives up after 10 s: a bound for a load that never gets
-    // there, far above what the slowest passing run takes (under the thread sanitizer on a busy
+    // Steps the main thread until the condition holds; false after 10 s, a bound for a load that
+    // never gets there, far above what the slowest passing run takes (under the thread sanitizer on a busy
     // machine, with wake-ups dropped, a step can wait out several 0.1 s intervals).
     bool StepUntil(PreloadManager& manager, const std::function<bool()>& condition)
     {
