@@ -75,10 +75,11 @@ inline MemorySoak SoakChildProgram(const ChildProgram& child, double settle, dou
     if (!ended)
     {
         kill(pid, SIGTERM);
-        ended = waitpid(pid, &status, 0) == pid;
+        ended = WaitForChildWithin(pid, ChildDeadlineSeconds(), status);
     }
+    const std::string hung = ended ? std::string() : EndHungChild(pid, child.program, ChildDeadlineSeconds());
     soak.status = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    soak.printed = ReadWholeFile(scratch / "child.out") + ReadWholeFile(scratch / "child.err");
+    soak.printed = ReadWholeFile(scratch / "child.out") + ReadWholeFile(scratch / "child.err") + hung;
     return soak;
 }
 

@@ -221,8 +221,11 @@ namespace
         Clock::time_point terminated {};
         std::filesystem::file_time_type notBefore {};
         int status = 0;
+        const Clock::time_point started = Clock::now();
         for (;;)
         {
+            if (std::chrono::duration<double>(Clock::now() - started).count() > ChildDeadlineSeconds())
+                FAIL() << EndHungChild(child, ORVEL_PLAYER_PATH, ChildDeadlineSeconds()) << ReadWholeFile(out) << ReadWholeFile(err);
             const std::filesystem::file_time_type before = std::filesystem::file_time_type::clock::now();
             const Clock::time_point readAt = Clock::now();
             if (ReadWholeFile(out).find("-> applicationWillTerminate()\n") != std::string::npos)
@@ -235,7 +238,8 @@ namespace
                 FAIL() << "the player ended without its terminate line\n" << ReadWholeFile(out) << ReadWholeFile(err);
             usleep(1000);
         }
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (!WaitForChildWithin(child, ChildDeadlineSeconds(), status))
+            FAIL() << EndHungChild(child, ORVEL_PLAYER_PATH, ChildDeadlineSeconds()) << ReadWholeFile(out) << ReadWholeFile(err);
         const double exitMs = std::chrono::duration<double, std::milli>(Clock::now() - terminated).count();
         const std::string printed = ReadWholeFile(out) + ReadWholeFile(err);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;

@@ -1,9 +1,12 @@
 #include "Tests/Runtime/Scripting/ScriptingTestFixture.h"
 #include "TestPaths.h"
 
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
@@ -95,10 +98,14 @@ namespace ScriptingTest
                 if (!gStartup.started)
                     return;
 
-                // A damaged assembly written for the test: a file that is no image at all.
+                // A damaged assembly written for the test: a file that is no image at all. It is
+                // written beside its place and renamed into it, so another run of these tests
+                // loading it at the same moment reads the whole file, never a truncated one.
                 const std::string damaged = FixtureDataFolder() + "/Managed/Damaged.dll";
+                const std::string writing = damaged + "." + std::to_string(getpid());
                 const char junk[] = "MZ this is not an assembly";
-                WriteBytesToFile(junk, sizeof(junk), damaged);
+                if (!WriteBytesToFile(junk, sizeof(junk), writing) || std::rename(writing.c_str(), damaged.c_str()) != 0)
+                    std::remove(writing.c_str());
 
                 RecordingLoad* loads[2];
                 for (int i = 0; i < 2; ++i)

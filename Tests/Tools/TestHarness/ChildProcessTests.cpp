@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "Tests/Common/ChildProcess.h"
+
+namespace
+{
+    // The deadline for the children of one test, put back afterwards.
+    class ChildDeadline
+    {
+    public:
+        explicit ChildDeadline(const char* seconds)
+        {
+            const char* saved = std::getenv("ORVEL_CHILD_DEADLINE_SECONDS");
+            m_Had = saved != nullptr;
+            m_Saved = m_Had ? saved : "";
+            setenv("ORVEL_CHILD_DEADLINE_SECONDS", seconds, 1);
+        }
+        ~ChildDeadline()
+        {
+            if (m_Had)
+                setenv("ORVEL_CHILD_DEADLINE_SECONDS", m_Saved.c_str(), 1);
+            else
+                unsetenv("ORVEL_CHILD_DEADLINE_SECONDS");
+        }
+
+    private:
+        bool m_Had = false;
+        std::string m_Saved;
+    };
+
+    bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+}
+
+// A child that does not end within its deadline is killed: its run fails (no exit status) with a
+// line naming it, its threads as the system sees them and, where the debugger is installed, their
+// stacks; a child beside it that
+// ends in time keeps its own result, and one that ends in time is not touched.
+TEST(ChildProcess, AChildPastItsDeadlineIsKilledAndItsRunSaysSo)
+{
+    const ChildDeadline deadline("1");
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const ChildRun hung = RunChildProgram("/bin/sleep", { "60" });
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 40.0) << "the sleeper was waited out";
+    EXPECT_EQ(hung.status, -1);
+    EXPECT_TRUE(Has(hung.errors, "/bin/sleep (process ")) << hung.errors;
+    EXPECT_TRUE(Has(hung.errors, ") did not end within 1 s and was killed; its threads:\n")) << hung.errors;
+    EXPECT_TRUE(Has(hung.errors, " \"sleep\" state S, waiting in ")) << hung.errors;
+    if (access("/usr/bin/gdb", X_OK) == 0)
+    {
+        EXPECT_TRUE(Has(hung.errors, "#0 ")) << "no stack in the report:\n" << hung.errors;
+    }
+
+    const std::vector<ChildRun> runs = RunChildPrograms(
+        { { "/bin/sleep", { "60" } }, { "/bin/sh", { "-c", "echo done; exit 3" } }, { "/bin/true", {} } }, 2);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].status, -1);
+    EXPECT_TRUE(Has(runs[0].errors, "did not end within 1 s and was killed")) << runs[0].errors;
+    EXPECT_EQ(runs[1].status, 3);
+    EXPECT_EQ(runs[1].output, "done\n");
+    EXPECT_EQ(runs[1].errors, "");
+    EXPECT_EQ(runs[2].status, 0);
+}
