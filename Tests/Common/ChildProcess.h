@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -51,8 +52,10 @@ struct ChildProgram
 };
 
 // Starts the child with its streams going to the two files; its process id, or -1. Everything the
-// child needs is made before the fork, so the child only opens, duplicates and executes: a test
-// with other threads may start children too (none of their locks is taken in the child).
+// child needs, its whole environment included, is made before the fork, so the child only opens,
+// duplicates and executes: a test with other threads may start children too (none of their locks
+// is taken in the child; setting a variable there would take the C library's environment lock,
+// which another thread may have held at the fork).
 inline pid_t StartChildProgram(const ChildProgram& child, const std::string& outPath, const std::string& errPath)
 {
     std::vector<std::string> words = child.arguments;
@@ -62,12 +65,30 @@ inline pid_t StartChildProgram(const ChildProgram& child, const std::string& out
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    // The parent's environment with the child's own entries in place of any of the same name;
+    // of two entries of one name, the later holds.
     std::vector<std::string> settings;
-    for (const auto& variable : child.environment)
-        settings.push_back(variable.first + "=" + variable.second);
-    std::vector<char*> added;
+    for (std::size_t i = 0; i < child.environment.size(); ++i)
+    {
+        bool later = false;
+        for (std::size_t j = i + 1; j < child.environment.size(); ++j)
+            later = later || child.environment[j].first == child.environment[i].first;
+        if (!later)
+            settings.push_back(child.environment[i].first + "=" + child.environment[i].second);
+    }
+    std::vector<char*> environment;
+    for (char** inherited = environ; inherited != nullptr && *inherited != nullptr; ++inherited)
+    {
+        bool replaced = false;
+        for (const auto& variable : child.environment)
+            replaced = replaced || (std::strncmp(*inherited, variable.first.c_str(), variable.first.size()) == 0 &&
+                                       (*inherited)[variable.first.size()] == '=');
+        if (!replaced)
+            environment.push_back(*inherited);
+    }
     for (std::string& setting : settings)
-        added.push_back(setting.data());
+        environment.push_back(setting.data());
+    environment.push_back(nullptr);
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t pid = fork();
@@ -77,9 +98,7 @@ inline pid_t StartChildProgram(const ChildProgram& child, const std::string& out
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(126);
-        for (char* setting : added)
-            putenv(setting);
-        execv(name.c_str(), argv.data());
+        execve(name.c_str(), argv.data(), environment.data());
         _exit(127);
     }
     return pid;

@@ -65,3 +65,17 @@ TEST(ChildProcess, AChildPastItsDeadlineIsKilledAndItsRunSaysSo)
     EXPECT_EQ(runs[1].errors, "");
     EXPECT_EQ(runs[2].status, 0);
 }
+
+// A child gets the test's environment with its own entries in place of those of the same name
+// (the later of two of one name); a name that only begins like another replaces nothing else.
+TEST(ChildProcess, AChildsOwnEntriesReplaceTheInheritedOnesOfTheSameNameOnly)
+{
+    setenv("ORVEL_CHILD_PROBE", "inherited", 1);
+    setenv("ORVEL_CHILD_PROBE_KEPT", "kept", 1);
+    const ChildRun run = RunChildProgram("/bin/sh", { "-c", "echo \"$ORVEL_CHILD_PROBE $ORVEL_CHILD_PROBE_KEPT $ORVEL_CHILD\"; env | grep -c '^ORVEL_CHILD_PROBE='" },
+        { { "ORVEL_CHILD_PROBE", "first" }, { "ORVEL_CHILD", "short" }, { "ORVEL_CHILD_PROBE", "own" } });
+    unsetenv("ORVEL_CHILD_PROBE");
+    unsetenv("ORVEL_CHILD_PROBE_KEPT");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "own kept short\n1\n");
+}
