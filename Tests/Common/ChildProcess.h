@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -114,7 +115,9 @@ inline double ChildDeadlineSeconds()
     return seconds > 0.0 ? seconds : 240.0;
 }
 
-// Waits for `pid` to end for at most `seconds`: true with its wait status once it ended.
+// Waits for `pid` to end for at most `seconds`: true with its wait status once it ended, or with
+// status -1 (neither an exit nor a signal) when it cannot be waited for (someone else reaped it);
+// false while it still runs.
 inline bool WaitForChildWithin(pid_t pid, double seconds, int& status)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -123,7 +126,12 @@ inline bool WaitForChildWithin(pid_t pid, double seconds, int& status)
         const pid_t ended = waitpid(pid, &status, WNOHANG);
         if (ended == pid)
             return true;
-        if (ended < 0 || std::chrono::steady_clock::now() >= deadline)
+        if (ended < 0 && errno != EINTR)
+        {
+            status = -1;
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -238,6 +246,8 @@ inline std::vector<ChildRun> RunChildPrograms(const std::vector<ChildProgram>& p
             break;
         int status = 0;
         const pid_t ended = waitpid(-1, &status, WNOHANG);
+        if (ended < 0 && errno == EINTR)
+            continue;
         if (ended < 0)
             break;
         const auto found = running.find(ended);
