@@ -222,10 +222,11 @@ namespace
         std::filesystem::file_time_type notBefore {};
         int status = 0;
         const Clock::time_point started = Clock::now();
+        const double deadline = ChildDeadlineSeconds();
         for (;;)
         {
-            if (std::chrono::duration<double>(Clock::now() - started).count() > ChildDeadlineSeconds())
-                FAIL() << EndHungChild(child, ORVEL_PLAYER_PATH, ChildDeadlineSeconds()) << ReadWholeFile(out) << ReadWholeFile(err);
+            if (std::chrono::duration<double>(Clock::now() - started).count() > deadline)
+                FAIL() << EndHungChild(child, ORVEL_PLAYER_PATH, deadline) << ReadWholeFile(out) << ReadWholeFile(err);
             const std::filesystem::file_time_type before = std::filesystem::file_time_type::clock::now();
             const Clock::time_point readAt = Clock::now();
             if (ReadWholeFile(out).find("-> applicationWillTerminate()\n") != std::string::npos)
@@ -238,8 +239,8 @@ namespace
                 FAIL() << "the player ended without its terminate line\n" << ReadWholeFile(out) << ReadWholeFile(err);
             usleep(1000);
         }
-        if (!WaitForChildWithin(child, ChildDeadlineSeconds(), status))
-            FAIL() << EndHungChild(child, ORVEL_PLAYER_PATH, ChildDeadlineSeconds()) << ReadWholeFile(out) << ReadWholeFile(err);
+        if (!WaitForChildWithin(child, deadline, status))
+            FAIL() << EndHungChild(child, ORVEL_PLAYER_PATH, deadline) << ReadWholeFile(out) << ReadWholeFile(err);
         const double exitMs = std::chrono::duration<double, std::milli>(Clock::now() - terminated).count();
         const std::string printed = ReadWholeFile(out) + ReadWholeFile(err);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;

@@ -37,8 +37,7 @@ namespace
 
 // A child that does not end within its deadline is killed: its run fails (no exit status) with a
 // line naming it, its threads as the system sees them and, where the debugger is installed, their
-// stacks; a child beside it that
-// ends in time keeps its own result, and one that ends in time is not touched.
+// stacks. Children beside it that end in time keep their own results.
 TEST(ChildProcess, AChildPastItsDeadlineIsKilledAndItsRunSaysSo)
 {
     const ChildDeadline deadline("1");
