@@ -59,6 +59,8 @@
 
 #include "Tools/DataBuilder/BuildErrors.h"
 
+class ContentOrigins;
+
 // A box of a grocery's footprint, in cells from the footprint's lower left corner.
 struct GroceryBox
 {
@@ -129,8 +131,10 @@ nlohmann::json GeneratedMeshFields(const GeneratedMesh& mesh);
 // the problems) when one is refused.
 bool ExpandGameplayContent(nlohmann::json& description, BuildErrors& errors);
 
-// Merges the files named by each level's "files" (relative to `baseFolder`) into the level.
-bool ExpandLevelFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder);
+// Merges the files named by each level's "files" (relative to `baseFolder`) into the level (with
+// `origins`, the file of each merged object).
+bool ExpandLevelFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder,
+    ContentOrigins* origins = nullptr);
 
 // Replaces every level game object with "instanceOf" by the copy of its prefab.
 bool PlacePrefabInstances(nlohmann::json& description, BuildErrors& errors);

@@ -101,8 +101,11 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
 // entry. Every scene of the packs named is made by exactly one entry: by the entry whose table has
 // its row (or, for an entry without a table, every scene of its packs not claimed by another).
 // The template may also be given per entry as "scenes": [ names ] to make only those. False (with
-// the problems) when a file cannot be read, a row is refused, a scene has no row or two.
-bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder);
+// the problems) when a file cannot be read, a row is refused, a scene has no row or two. With
+// `levelFiles`, the template each level of the result was made from ("" for the other levels),
+// when the description has a level table.
+bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder,
+    std::vector<std::string>* levelFiles = nullptr);
 
 // The scenes made from a level table's rows keep only the assets and prefabs their objects reach: a string
 // anywhere in a kept object or item that is an item's path (or a path below it) keeps that item.

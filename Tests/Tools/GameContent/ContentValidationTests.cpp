@@ -55,6 +55,14 @@ namespace
         return R"("resources": { "assets": [ )" + assets + extra + " ] }";
     }
 
+    // The game's resources (above) with their own `files`.
+    std::string ResourcesFiles(const std::string& files)
+    {
+        std::string resources = GameResources(R"({ "path": "Texts/Spare", "class": "TextAsset" })");
+        const std::string opening = R"("resources": { )";
+        return resources.replace(0, opening.size(), opening + R"("files": )" + files + ", ");
+    }
+
     // Resources holding a language list, its sheets and (optionally) a font over them.
     std::string TextResources(const std::string& extra = "")
     {
@@ -170,6 +178,20 @@ namespace
             { "a fault in a level read from a scene file", WithScripts(R"([ { "sceneFile": "Scenes/Level.json" } ])"),
                 { "/levels/0/gameObjects/0/components/0/fields/threshold2 (in Scenes/Level.json): HudCounter thresholds" },
                 { { "Scenes/Level.json", R"({ "name": "Levels/A.level", "gameObjects": [ { "path": "Score", "components": [
+                    { "script": "HudCounter", "fields": { "threshold1": 30, "threshold2": 20, "threshold3": 40 } } ] } ] })" } } },
+            // The file named is the one that holds the object, found by its path after a placed
+            // prefab has moved it down the level's list.
+            { "a fault in an object of a level's own file", WithScripts(R"([ { "sceneFile": "Scenes/Level.json" } ])"),
+                { "/levels/0/gameObjects/3/components/0/fields/threshold2 (in Scenes/Level/Score.json): HudCounter thresholds" },
+                { { "Scenes/Level.json", R"({ "name": "Levels/A.level", "files": [ "Scenes/Level/Score.json" ],
+                    "prefabs": [ { "path": "Kit", "gameObjects": [ { "path": "Part" }, { "path": "Part/Bit" } ] } ],
+                    "gameObjects": [ { "path": "Box", "instanceOf": "Kit" }, { "fromFile": "Scenes/Level/Score.json" } ] })" },
+                  { "Scenes/Level/Score.json", R"({ "gameObjects": [ { "path": "Score", "components": [
+                    { "script": "HudCounter", "fields": { "threshold1": 30, "threshold2": 20, "threshold3": 40 } } ] } ] })" } } },
+            { "a fault in a prefab of a resources file", WithScripts(R"([ { "name": "Levels/A.level" } ], )",
+                ResourcesFiles(R"([ "Libraries/Screens.json" ])")),
+                { "/resources/prefabs/0/components/0/fields/threshold2 (in Libraries/Screens.json): HudCounter thresholds" },
+                { { "Libraries/Screens.json", R"({ "prefabs": [ { "path": "Screens/Score", "components": [
                     { "script": "HudCounter", "fields": { "threshold1": 30, "threshold2": 20, "threshold3": 40 } } ] } ] })" } } },
             { "a meter's first threshold at 0", OneScript("HudMeter", R"({ "threshold1": 0, "threshold2": 5, "threshold3": 30 })"),
                 { "/levels/0/gameObjects/0/components/0/fields/threshold1: HudMeter thresholds 0.000000, 5.000000, 30.000000 start at or below 0" } },
