@@ -76,9 +76,11 @@ struct GroceryShape
     int faceBox;
 };
 
+// The shapes of the grocery kinds; the kinds themselves, and so their number, are the grocery
+// table's (Prefabs/Groceries.txt, GroceryTable.h), which names a shape for each.
 constexpr int kGroceryTypeCount = 10;
 
-// The shape of grocery types 1 to 10 (index = type); type 0 has no shape.
+// The shape of grocery types 1 to kGroceryTypeCount (index = type); type 0 has no shape.
 const GroceryShape& GetGroceryShape(int type);
 // The footprint's size in cells.
 void GroceryFootprint(int type, int& width, int& height);

@@ -13,6 +13,7 @@
 #include "Tools/GameContent/AnimationClips.h"
 #include "Tools/GameContent/BitmapFonts.h"
 #include "Tools/GameContent/GameMeshes.h"
+#include "Tools/GameContent/GroceryTable.h"
 #include "Tools/GameContent/LevelTable.h"
 #include "Tools/GameContent/SoundSynthesis.h"
 #include "Tools/GameContent/SpriteAtlases.h"
@@ -895,6 +896,8 @@ bool MergeContentFiles(nlohmann::json& owner, const JsonPath& where, const std::
             nlohmann::json content;
             if (!ReadContentObject(files[k], at.Index(k), baseFolder, kind.file, content, errors))
                 continue;
+            // The items a grocery table makes are the file's own (GroceryTable.h).
+            ExpandGroceryKinds(content, at.Index(k), baseFolder, errors, origins);
             known = read.emplace(file, std::move(content)).first;
         }
         CollectFileLists(known->second, file, std::string(), kind.lists, at.Index(k), found, errors);

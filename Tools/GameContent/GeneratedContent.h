@@ -101,7 +101,12 @@ public:
     // known), "" when it was written in the description itself.
     std::string FileAt(const nlohmann::json& description, const std::string& at) const;
 
+    // The grocery tables the content was made from (GroceryTable.h), with their counts of kinds.
+    void AddGroceryTable(const std::string& table, std::size_t kinds) { m_GroceryTables[table] = kinds; }
+    const std::map<std::string, std::size_t>& GroceryTables() const { return m_GroceryTables; }
+
 private:
+    std::map<std::string, std::size_t> m_GroceryTables;
     std::map<std::string, std::map<std::size_t, std::string>> m_ByIndex;
     std::map<std::string, std::map<std::string, std::string>> m_ByPath;
 };

@@ -8,6 +8,7 @@
 
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/GameContent/GameMeshes.h"
 #include "Tools/GameContent/GeneratedContent.h"
 
 namespace
@@ -417,8 +418,9 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
             // A grocery type, or another delivered thing the template names (the critter).
             double type = 0;
             const bool named = !IsNumber(part, type) && prefabsByType.contains(part);
-            if (!named && (!IsNumber(part, type) || type != std::floor(type) || type < 1 || type > 10))
-                problems.Add("\"deliver\" lists grocery types 1 to 10, not \"" + part + "\" (nor a delivery the template names)");
+            if (!named && (!IsNumber(part, type) || type != std::floor(type) || type < 1 || type > kGroceryTypeCount))
+                problems.Add("\"deliver\" lists grocery types 1 to " + std::to_string(kGroceryTypeCount) + ", not \"" + part
+                    + "\" (nor a delivery the template names)");
             else if (!prefabsByType.contains(part))
                 problems.Add("the template names no prefab for grocery type " + part);
             else

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "Tests/Common/ChildProcess.h"
-#include "Tests/Common/ChildProcess.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/ScriptMessages.h"
+#include "Tools/GameContent/GameMeshes.h"
 
 namespace
 {
@@ -61,6 +61,16 @@ namespace
         std::string resources = GameResources(R"({ "path": "Texts/Spare", "class": "TextAsset" })");
         const std::string opening = R"("resources": { )";
         return resources.replace(0, opening.size(), opening + R"("files": )" + files + ", ");
+    }
+
+    // The first `count` rows of a grocery table, each kind with its shape's name.
+    std::string KindRows(int count)
+    {
+        std::string rows;
+        for (int type = 1; type <= count; ++type)
+            rows += "kind " + std::to_string(type) + " name=" + GetGroceryShape(type).name + " picture=Art/a.svg colour=1,1,1 "
+                "cell=0,0 brokenCell=0,128 reservedValue=10 minWeight=3 maxWeight=5 crushLoad=12 warnLoad=9\n";
+        return rows;
     }
 
     // Resources holding a language list, its sheets and (optionally) a font over them.
@@ -188,6 +198,12 @@ namespace
                     "gameObjects": [ { "path": "Box", "instanceOf": "Kit" }, { "fromFile": "Scenes/Level/Score.json" } ] })" },
                   { "Scenes/Level/Score.json", R"({ "gameObjects": [ { "path": "Score", "components": [
                     { "script": "HudCounter", "fields": { "threshold1": 30, "threshold2": 20, "threshold3": 40 } } ] } ] })" } } },
+            // The game counts kGroceryTypeCount kinds (GroceryRecord.TypeCount); a table one short disagrees.
+            { "a grocery table of a kind fewer than the game's", WithScripts(R"([ { "name": "Levels/A.level" } ], )",
+                ResourcesFiles(R"([ "Library.json" ])")),
+                { "kinds.txt: the grocery table has " + std::to_string(kGroceryTypeCount - 1) + " kinds" },
+                { { "Library.json", R"({ "assets": [ { "forEachGrocery": "kinds.txt", "item": { "path": "Kinds/{NN}", "class": "TextAsset" } } ] })" },
+                  { "kinds.txt", KindRows(kGroceryTypeCount - 1) } } },
             { "a fault in a prefab of a resources file", WithScripts(R"([ { "name": "Levels/A.level" } ], )",
                 ResourcesFiles(R"([ "Libraries/Screens.json" ])")),
                 { "/resources/prefabs/0/components/0/fields/threshold2 (in Libraries/Screens.json): HudCounter thresholds" },

@@ -20,6 +20,7 @@
 #include "Tools/DataBuilder/BuildErrors.h"
 #include "Tools/GameContent/GameMeshes.h"
 #include "Tools/GameContent/SpriteAtlases.h"
+#include "Tools/GameContent/GroceryTable.h"
 #include "Tests/Tools/GameContent/AtlasRecipe.h"
 
 namespace
@@ -29,7 +30,11 @@ namespace
         const std::string content = ORVEL_GAME_CONTENT;
         std::string text;
         EXPECT_TRUE(ReadFileToString(content.substr(0, content.rfind('/')) + "/Prefabs/Gameplay.json", text));
-        return nlohmann::json::parse(text);
+        // The kinds' prefabs, meshes and cells, as the content program makes them from the grocery table.
+        nlohmann::json description = nlohmann::json::parse(text);
+        BuildErrors errors;
+        EXPECT_TRUE(ExpandGroceryKinds(description, JsonPath(), content.substr(0, content.rfind('/')), errors));
+        return description;
     }
 
     // An atlas recipe of the description by the game name of its path.

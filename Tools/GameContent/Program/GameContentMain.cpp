@@ -25,6 +25,7 @@
 #include "Tools/DataBuilder/ScriptMessages.h"
 #include "Tools/GameContent/ContentRules.h"
 #include "Tools/GameContent/GeneratedContent.h"
+#include "Tools/GameContent/GroceryTable.h"
 
 int main(int argc, char** argv)
 {
@@ -81,6 +82,9 @@ int main(int argc, char** argv)
             for (const std::string& assembly : assemblies)
                 if (!AssemblyGameNames(assembly, gameNames, error))
                     found.AddGeneral(error);
+            // The game's count of grocery types is the grocery table's.
+            for (const auto& [table, kinds] : origins.GroceryTables())
+                CheckGroceryTypeCount(table, kinds, assemblies, found);
             // The game's resources: a description without any is a part of the content, not the game's.
             if (description.contains("resources"))
                 CheckResourcePathConstants(description, gameNames, found);
