@@ -360,7 +360,7 @@ namespace
         const nlohmann::json atlas = { { "width", 16 }, { "height", 16 }, { "cells", { { { "name", "body1" }, { "rect", { 0, 0, 8, 8 } } } } } };
         nlohmann::json description = { { "resources",
             { { "assets",
-                  { { { "path", "A" }, { "atlas", atlas } }, { { "path", "M0" }, { "mesh", { { "grocery", 11 }, { "atlas", "A" } } } },
+                  { { { "path", "A" }, { "atlas", atlas } }, { { "path", "M0" }, { "mesh", { { "grocery", kGroceryTypeCount + 1 }, { "atlas", "A" } } } },
                       { { "path", "M1" }, { "mesh", { { "grocery", 1 }, { "atlas", "A" } } } },
                       { { "path", "M2" }, { "mesh", { { "prop", "Bag" }, { "atlas", "Nowhere" } } } },
                       { { "path", "M3" }, { "mesh", { { "prop", "Lamp" }, { "atlas", "A" } } } },
@@ -368,11 +368,13 @@ namespace
                 { "prefabs", { { { "path", "G" }, { "groceryParts", { { "type", 0 } } } }, { { "path", "H" }, { "groceryParts", { { "type", 2 } } } } } } } } };
         BuildErrors errors;
         EXPECT_FALSE(ExpandGameplayContent(description, errors));
-        const std::vector<std::string> expected = { "/resources/assets/1/mesh: there is no grocery type 11 (1 to 10)",
+        const std::string kinds = std::to_string(kGroceryTypeCount);
+        const std::vector<std::string> expected = { "/resources/assets/1/mesh: there is no grocery type "
+                + std::to_string(kGroceryTypeCount + 1) + " (1 to " + kinds + ")",
             "/resources/assets/2/mesh: the atlas has no cells \"eyes\" and \"mouth\" (or cells named from them)",
             "/resources/assets/3/mesh/atlas: there is no atlas recipe \"Nowhere\" among these assets",
             "/resources/assets/4/mesh: there is no prop \"Lamp\"", "/resources/assets/5/class: an asset with a mesh recipe is a Mesh, not \"Texture2D\"",
-            "/resources/prefabs/0/groceryParts/type: the grocery parts name a grocery \"type\" from 1 to 10" };
+            "/resources/prefabs/0/groceryParts/type: the grocery parts name a grocery \"type\" from 1 to " + kinds };
         ASSERT_GE(errors.Lines().size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i)
             EXPECT_EQ(errors.Lines()[i], expected[i]);

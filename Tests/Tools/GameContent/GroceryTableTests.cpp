@@ -134,7 +134,7 @@ namespace
                 paths.push_back(prefab["path"]["gameName"].get<std::string>());
         ASSERT_GE(paths.size(), std::size_t(2 * kGroceryTypeCount));
         EXPECT_EQ(paths[0], "Grocery01PrefabPath");
-        EXPECT_EQ(paths[kGroceryTypeCount - 1], "Grocery10PrefabPath");
+        EXPECT_EQ(paths[kGroceryTypeCount - 1], "Grocery" + std::to_string(kGroceryTypeCount) + "PrefabPath");
         EXPECT_EQ(paths[kGroceryTypeCount], "Broken01PrefabPath");
         // Type 7 (milk) is the heaviest: its record and fragility carry its row's values.
         const nlohmann::json& milk = content["prefabs"][6];

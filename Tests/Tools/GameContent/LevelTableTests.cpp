@@ -17,6 +17,7 @@
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
+#include "Tools/GameContent/GameMeshes.h"
 #include "Tools/GameContent/GeneratedContent.h"
 #include "Tools/GameContent/LevelTable.h"
 
@@ -33,6 +34,11 @@ namespace
                                 "speedUpDelay=10 speedUpRate=0.1 beltMaxSpeed=5 blockedPause=0.5\n";
     const char* const kRow = "mode=D tuning=easy goal=LevelGoalC objective=clock thresholds=30,20,12 deliver=1,2,1 "
                              "bonus1=FullBagRule,threshold:50 bonus2=ReleaseCountRule,target:4";
+
+    // The kinds of grocery, and the type after the last.
+    const std::string kKinds = std::to_string(kGroceryTypeCount), kNoKind = std::to_string(kGroceryTypeCount + 1);
+    const std::string kNoKindProblem = "grocery types 1 to " + kKinds + ", not \"" + kNoKind + "\"";
+    const std::string kMouseProblem = "grocery types 1 to " + kKinds + ", not \"mouse\" (nor a delivery the template names)";
 
     const nlohmann::json* LevelObject(const nlohmann::json& level, const std::string& path)
     {
@@ -180,9 +186,9 @@ namespace
             { row + " startSpeed=fast", "\"startSpeed\" takes a number, not \"fast\"" },
             { row + " killAreaOn=yes", "\"killAreaOn\" takes true or false" },
             { row + " blockedPause=-1", "\"blockedPause\" is not below 0" },
-            { replaced("deliver=1,2,1", "deliver=1,11"), "grocery types 1 to 10, not \"11\"" },
+            { replaced("deliver=1,2,1", "deliver=1," + kNoKind), kNoKindProblem.c_str() },
             { replaced("deliver=1,2,1", "deliver=3"), "the template names no prefab for grocery type 3" },
-            { replaced("deliver=1,2,1", "deliver=1,mouse"), "grocery types 1 to 10, not \"mouse\" (nor a delivery the template names)" },
+            { replaced("deliver=1,2,1", "deliver=1,mouse"), kMouseProblem.c_str() },
             { replaced("bonus1=FullBagRule,threshold:50", "bonus1=FullRule"), "\"bonus1\" names no rule class: \"FullRule\"" },
             { replaced("bonus2=ReleaseCountRule,target:4", "bonus2=ReleaseCountRule,target"), "a rule's setting is \"<field>:<value>\"" },
             { replaced(" bonus2=ReleaseCountRule,target:4", ""), "the row needs \"bonus2\"" },
