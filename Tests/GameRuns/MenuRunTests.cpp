@@ -442,8 +442,9 @@ namespace
         // As many as the game's table of achievements holds (AchievementManager.Count).
         std::map<std::string, std::int32_t> constants;
         std::string error;
-        ASSERT_TRUE(AssemblyConstantInts(std::string(ORVEL_MANAGED_FOLDER) + "/Assembly-Game.dll", "AchievementManager", constants,
-            error)) << error;
+        ASSERT_TRUE(AssemblyConstantInts(
+            std::string(ORVEL_MANAGED_FOLDER) + "/Assembly-Game.dll", "AchievementManager", constants, error))
+            << error;
         ASSERT_GT(constants["Count"], 0);
         EXPECT_EQ(achievements, constants["Count"]) << run.printed;
         EXPECT_GT(total, 0) << "every achievement is worth nothing";
@@ -461,8 +462,8 @@ namespace
         EXPECT_EQ(percents["full_bag"], "none none");
         // One of them is complete: 100 / count percent, floored.
         EXPECT_EQ(Lines(run.printed, "achievements: summary "),
-            std::vector<std::string>{ "percent \"" + std::to_string(100 / constants["Count"]) + "%\" points \"" + std::to_string(earned)
-                + "/" + std::to_string(total) + "\"" })
+            std::vector<std::string>{ "percent \"" + std::to_string(100 / constants["Count"]) + "%\" points \""
+                + std::to_string(earned) + "/" + std::to_string(total) + "\"" })
             << run.printed;
 
         const PngCapture before = Capture(run, kBefore), moving = Capture(run, kMoving), after = Capture(run, kAfter);

@@ -171,7 +171,8 @@ namespace
             const char* blob = mono_metadata_blob_heap(image, columns[MONO_CONSTANT_VALUE]);
             const char* data = nullptr;
             const std::uint32_t size = mono_metadata_decode_blob_size(blob, &data);
-            const char* name = mono_metadata_string_heap(image, mono_metadata_decode_row_col(fields, int(field) - 1, MONO_FIELD_NAME));
+            const char* name =
+                mono_metadata_string_heap(image, mono_metadata_decode_row_col(fields, int(field) - 1, MONO_FIELD_NAME));
             take(name, columns[MONO_CONSTANT_TYPE], reinterpret_cast<const unsigned char*>(data), size);
         }
         mono_image_close(image);
@@ -195,7 +196,7 @@ bool AssemblyConstantInts(const std::string& path, const char* className, std::m
     return VisitConstants(path, className, error,
         [&](const char* name, std::uint32_t type, const unsigned char* data, std::uint32_t size) {
             if (type == MONO_TYPE_I4 && size == 4)
-                values[name] = std::int32_t(std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 | std::uint32_t(data[2]) << 16
-                    | std::uint32_t(data[3]) << 24);
+                values[name] = std::int32_t(std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8
+                    | std::uint32_t(data[2]) << 16 | std::uint32_t(data[3]) << 24);
         });
 }

@@ -665,7 +665,8 @@ bool ExpandGameplayContent(nlohmann::json& description, BuildErrors& errors)
     return errors.Count() == problems && PlacePrefabInstances(description, errors);
 }
 
-bool ExpandLevelFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder, ContentOrigins* origins)
+bool ExpandLevelFiles(
+    nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder, ContentOrigins* origins)
 {
     const std::size_t problems = errors.Count();
     if (!description.is_object() || !description.contains("levels") || !description["levels"].is_array())

@@ -696,7 +696,8 @@ namespace
 
     bool IsIndex(const std::string& token)
     {
-        return !token.empty() && token.size() < 10 && std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return !token.empty() && token.size() < 10
+            && std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
     }
 
     // An object's "path", or a level's "name": what it is known by in its list.
@@ -754,7 +755,8 @@ std::string ContentOrigins::FileAt(const nlohmann::json& description, const std:
             value = &(*value)[std::stoul(token)];
             if (const auto known = m_ByPath.find(list); known != m_ByPath.end())
                 // A placed prefab's objects are below its path ("Bag/Shadow" of "Bag").
-                for (std::string key = ItemKey(*value); !key.empty(); key = key.substr(0, std::min(key.rfind('/'), key.size())))
+                for (std::string key = ItemKey(*value); !key.empty();
+                     key = key.substr(0, std::min(key.rfind('/'), key.size())))
                 {
                     if (const auto found = known->second.find(key); found != known->second.end())
                     {
@@ -965,7 +967,8 @@ bool MergeContentFiles(nlohmann::json& owner, const JsonPath& where, const std::
     return errors.Count() == problems;
 }
 
-bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder, ContentOrigins* origins)
+bool ExpandSceneFiles(
+    nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder, ContentOrigins* origins)
 {
     const std::size_t problems = errors.Count();
     if (!description.is_object() || !description.contains("levels") || !description["levels"].is_array())

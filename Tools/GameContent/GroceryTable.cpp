@@ -14,8 +14,8 @@
 
 namespace
 {
-    const char* const kKeys[] = { "name", "picture", "colour", "cell", "brokenCell", "reservedValue", "minWeight", "maxWeight",
-        "crushLoad", "warnLoad" };
+    const char* const kKeys[] = { "name", "picture", "colour", "cell", "brokenCell", "reservedValue", "minWeight",
+        "maxWeight", "crushLoad", "warnLoad" };
     const char* const kNumberKeys[] = { "reservedValue", "minWeight", "maxWeight", "crushLoad", "warnLoad" };
 
     bool IsKey(const std::string& key, const char* const* keys, std::size_t count)
@@ -88,7 +88,8 @@ namespace
     }
 
     // The template made for one kind: its texts' "{N}" and "{NN}" and its { "groceryValue": key } put in.
-    bool MakeForKind(const nlohmann::json& item, const GroceryKind& kind, const JsonPath& at, nlohmann::json& made, BuildErrors& errors)
+    bool MakeForKind(const nlohmann::json& item, const GroceryKind& kind, const JsonPath& at, nlohmann::json& made,
+        BuildErrors& errors)
     {
         if (item.is_string())
         {
@@ -102,8 +103,10 @@ namespace
         {
             if (item["groceryValue"].is_string() && KindValue(kind, item["groceryValue"].get<std::string>(), made))
                 return true;
-            errors.Add(at, "a grocery value names a key of the grocery table, \"type\", \"colour\", \"brokenColour\", \"cellRect\" or "
-                           "\"brokenCellRect\", not " + item["groceryValue"].dump());
+            errors.Add(at,
+                "a grocery value names a key of the grocery table, \"type\", \"colour\", \"brokenColour\", "
+                "\"cellRect\" or \"brokenCellRect\", not "
+                    + item["groceryValue"].dump());
             return false;
         }
         made = item;
@@ -118,7 +121,8 @@ namespace
     }
 }
 
-bool ParseGroceryTable(const std::string& text, const JsonPath& where, std::vector<GroceryKind>& kinds, BuildErrors& errors)
+bool ParseGroceryTable(
+    const std::string& text, const JsonPath& where, std::vector<GroceryKind>& kinds, BuildErrors& errors)
 {
     const std::size_t problems = errors.Count();
     const std::vector<std::string> lines = PackTextLines(text);
@@ -140,15 +144,19 @@ bool ParseGroceryTable(const std::string& text, const JsonPath& where, std::vect
         nlohmann::json type;
         if (!ParseNumber(number, type) || !type.is_number_integer() || type.get<int>() != int(kinds.size()) + 1)
         {
-            errors.Add(where, line + "the kind's type is " + std::to_string(kinds.size() + 1) + " (the kinds are numbered from 1 up, "
-                "in order), not \"" + number + "\"");
+            errors.Add(where,
+                line + "the kind's type is " + std::to_string(kinds.size() + 1)
+                    + " (the kinds are numbered from 1 up, "
+                      "in order), not \""
+                    + number + "\"");
             continue;
         }
         kind.type = type.get<int>();
         for (std::string pair; words >> pair;)
         {
             const std::size_t equals = pair.find('=');
-            const std::string key = pair.substr(0, equals), value = equals == std::string::npos ? "" : pair.substr(equals + 1);
+            const std::string key = pair.substr(0, equals),
+                              value = equals == std::string::npos ? "" : pair.substr(equals + 1);
             nlohmann::json parsed;
             if (!IsKey(key, kKeys, std::size(kKeys)))
                 errors.Add(where, line + "a grocery kind has no \"" + key + "\"");
@@ -161,8 +169,9 @@ bool ParseGroceryTable(const std::string& text, const JsonPath& where, std::vect
             else if (key == "colour" && (!ParseNumbers(value, 3, parsed)
                 || std::any_of(parsed.begin(), parsed.end(), [](const nlohmann::json& c) { return c < 0 || c > 1; })))
                 errors.Add(where, line + "\"colour\" is r,g,b from 0 to 1, not \"" + value + "\"");
-            else if ((key == "cell" || key == "brokenCell") && (!ParseNumbers(value, 2, parsed) || !parsed[0].is_number_unsigned()
-                || !parsed[1].is_number_unsigned()))
+            else if ((key == "cell" || key == "brokenCell")
+                && (!ParseNumbers(value, 2, parsed) || !parsed[0].is_number_unsigned()
+                    || !parsed[1].is_number_unsigned()))
                 errors.Add(where, line + "\"" + key + "\" is the cell's top left pixel x,y, not \"" + value + "\"");
             else
                 kind.values[key] = parsed.is_null() ? nlohmann::json(value) : parsed;
@@ -171,11 +180,13 @@ bool ParseGroceryTable(const std::string& text, const JsonPath& where, std::vect
             if (!kind.values.contains(key))
                 errors.Add(where, line + "the kind has no \"" + key + "\"");
         if (kind.type > kGroceryTypeCount)
-            errors.Add(where, line + "there is no shape for grocery type " + std::to_string(kind.type) + " (GameMeshes.cpp has "
-                + std::to_string(kGroceryTypeCount) + ")");
+            errors.Add(where,
+                line + "there is no shape for grocery type " + std::to_string(kind.type) + " (GameMeshes.cpp has "
+                    + std::to_string(kGroceryTypeCount) + ")");
         else if (kind.values.contains("name") && kind.values["name"] != GetGroceryShape(kind.type).name)
-            errors.Add(where, line + "grocery type " + std::to_string(kind.type) + " is the shape \"" + GetGroceryShape(kind.type).name
-                + "\" (GameMeshes.cpp), not " + kind.values["name"].dump());
+            errors.Add(where,
+                line + "grocery type " + std::to_string(kind.type) + " is the shape \""
+                    + GetGroceryShape(kind.type).name + "\" (GameMeshes.cpp), not " + kind.values["name"].dump());
         kinds.push_back(std::move(kind));
     }
     return errors.Count() == problems;
@@ -213,7 +224,8 @@ bool ExpandGroceryKinds(nlohmann::json& content, const JsonPath& at, const std::
         }
         std::string text;
         std::vector<GroceryKind> kinds;
-        if (!ReadContentFile(item["forEachGrocery"], where.Key("forEachGrocery"), baseFolder, "a grocery table", text, errors))
+        if (!ReadContentFile(
+                item["forEachGrocery"], where.Key("forEachGrocery"), baseFolder, "a grocery table", text, errors))
             continue;
         BuildErrors table;
         if (!ParseGroceryTable(text, JsonPath(), kinds, table))
@@ -230,7 +242,8 @@ bool ExpandGroceryKinds(nlohmann::json& content, const JsonPath& at, const std::
             for (std::size_t k = 0; k < templates.size(); ++k)
             {
                 nlohmann::json made;
-                if (MakeForKind(templates[k], kind, one ? where.Key("item") : where.Key("items").Index(k), made, errors))
+                if (MakeForKind(
+                        templates[k], kind, one ? where.Key("item") : where.Key("items").Index(k), made, errors))
                     expanded.push_back(std::move(made));
             }
     }
@@ -253,10 +266,11 @@ bool CheckGroceryTypeCount(const std::string& table, std::size_t kinds, const st
         const auto count = constants.find("TypeCount");
         if (count == constants.end() || count->second == std::int32_t(kinds + 1))
             continue;
-        errors.AddGeneral(table + ": the grocery table has " + std::to_string(kinds) + " kinds (types 1 to " + std::to_string(kinds)
-            + ") and " + assembly.substr(assembly.rfind('/') + 1) + " counts " + std::to_string(count->second - 1)
-            + " (GroceryRecord.TypeCount " + std::to_string(count->second) + ", with type 0): a kind is a row of the table and "
-            "a type of the game");
+        errors.AddGeneral(table + ": the grocery table has " + std::to_string(kinds) + " kinds (types 1 to "
+            + std::to_string(kinds) + ") and " + assembly.substr(assembly.rfind('/') + 1) + " counts "
+            + std::to_string(count->second - 1) + " (GroceryRecord.TypeCount " + std::to_string(count->second)
+            + ", with type 0): a kind is a row of the table and "
+              "a type of the game");
         return false;
     }
     return true;

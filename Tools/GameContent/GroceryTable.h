@@ -51,7 +51,8 @@ struct GroceryKind
 
 // The kinds of a table's text. False (with the problems, at `where` and the line) when a row breaks
 // the rules above; `kinds` then holds the rows read.
-bool ParseGroceryTable(const std::string& text, const JsonPath& where, std::vector<GroceryKind>& kinds, BuildErrors& errors);
+bool ParseGroceryTable(
+    const std::string& text, const JsonPath& where, std::vector<GroceryKind>& kinds, BuildErrors& errors);
 
 // Replaces every "forEachGrocery" item of the lists in `content` (a content file's object, at `at`)
 // by what it makes; tables are read relative to `baseFolder`. With `origins`, each table read and

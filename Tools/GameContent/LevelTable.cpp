@@ -419,8 +419,8 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
             double type = 0;
             const bool named = !IsNumber(part, type) && prefabsByType.contains(part);
             if (!named && (!IsNumber(part, type) || type != std::floor(type) || type < 1 || type > kGroceryTypeCount))
-                problems.Add("\"deliver\" lists grocery types 1 to " + std::to_string(kGroceryTypeCount) + ", not \"" + part
-                    + "\" (nor a delivery the template names)");
+                problems.Add("\"deliver\" lists grocery types 1 to " + std::to_string(kGroceryTypeCount) + ", not \""
+                    + part + "\" (nor a delivery the template names)");
             else if (!prefabsByType.contains(part))
                 problems.Add("the template names no prefab for grocery type " + part);
             else

@@ -236,7 +236,8 @@ private:
 
     static std::set<std::string> DeclaredTypes(const std::vector<std::string>& lines)
     {
-        static const std::regex declaration(R"(\b(?:class|struct|interface|enum)\s+([A-Za-z_]\w*)|\bdelegate\s+[\w<>\[\],. ]+?\s+([A-Za-z_]\w*)\s*\()");
+        static const std::regex declaration(
+            R"(\b(?:class|struct|interface|enum)\s+([A-Za-z_]\w*)|\bdelegate\s+[\w<>\[\],. ]+?\s+([A-Za-z_]\w*)\s*\()");
         std::set<std::string> names;
         for (const std::string& line : lines)
             for (std::sregex_iterator it(line.begin(), line.end(), declaration), end; it != end; ++it)
@@ -277,9 +278,10 @@ private:
                     const std::string name = it->str();
                     const auto type = upperTypes.find(name);
                     if (type != upperTypes.end() && lowerTypes.count(name) == 0 && named.insert(name).second)
-                        Finding(Where(file, int(n + 1)) + "uses " + name + ", a type of " + rule.upper + " (" + type->second
-                            + "), which stands above " + rule.lower + " (" + Where(m_TableName, rule.tableLine) + "managed "
-                            + rule.lower + " below " + rule.upper + ")");
+                        Finding(Where(file, int(n + 1)) + "uses " + name + ", a type of " + rule.upper + " ("
+                            + type->second + "), which stands above " + rule.lower + " ("
+                            + Where(m_TableName, rule.tableLine) + "managed " + rule.lower + " below " + rule.upper
+                            + ")");
                 }
             }
         }

@@ -662,10 +662,12 @@ namespace
         const std::set<std::string> ids = CodeAchievementIds(sources);
         std::map<std::string, std::int32_t> constants;
         std::string error;
-        ASSERT_TRUE(AssemblyConstantInts(std::string(ORVEL_MANAGED_FOLDER) + "/Assembly-Game.dll", "AchievementManager", constants,
-            error)) << error;
+        ASSERT_TRUE(AssemblyConstantInts(
+            std::string(ORVEL_MANAGED_FOLDER) + "/Assembly-Game.dll", "AchievementManager", constants, error))
+            << error;
         ASSERT_EQ(constants.count("Count"), 1u);
-        EXPECT_EQ(ids.size(), std::size_t(constants["Count"])) << "the achievements the code makes are AchievementManager.Count";
+        EXPECT_EQ(ids.size(), std::size_t(constants["Count"]))
+            << "the achievements the code makes are AchievementManager.Count";
         const std::vector<LanguageSheet> sheets = GameSheets();
         ASSERT_EQ(sheets.size(), 2u);
         for (const LanguageSheet& sheet : sheets)
@@ -673,10 +675,12 @@ namespace
                 for (const char* suffix : { "_TITLE", "_DESCRIPTION" })
                 {
                     std::string key = "ACHIEVEMENT_" + id + suffix;
-                    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+                    std::transform(
+                        key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::toupper(c)); });
                     const auto text = std::find_if(sheet.texts.begin(), sheet.texts.end(),
                         [&](const std::pair<std::string, std::string>& entry) { return entry.first == key; });
-                    EXPECT_TRUE(text != sheet.texts.end() && !text->second.empty()) << sheet.file << " has no text " << key;
+                    EXPECT_TRUE(text != sheet.texts.end() && !text->second.empty())
+                        << sheet.file << " has no text " << key;
                 }
     }
 }

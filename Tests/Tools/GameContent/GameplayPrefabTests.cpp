@@ -360,12 +360,16 @@ namespace
         const nlohmann::json atlas = { { "width", 16 }, { "height", 16 }, { "cells", { { { "name", "body1" }, { "rect", { 0, 0, 8, 8 } } } } } };
         nlohmann::json description = { { "resources",
             { { "assets",
-                  { { { "path", "A" }, { "atlas", atlas } }, { { "path", "M0" }, { "mesh", { { "grocery", kGroceryTypeCount + 1 }, { "atlas", "A" } } } },
+                  { { { "path", "A" }, { "atlas", atlas } },
+                      { { "path", "M0" }, { "mesh", { { "grocery", kGroceryTypeCount + 1 }, { "atlas", "A" } } } },
                       { { "path", "M1" }, { "mesh", { { "grocery", 1 }, { "atlas", "A" } } } },
                       { { "path", "M2" }, { "mesh", { { "prop", "Bag" }, { "atlas", "Nowhere" } } } },
                       { { "path", "M3" }, { "mesh", { { "prop", "Lamp" }, { "atlas", "A" } } } },
-                      { { "path", "M4" }, { "class", "Texture2D" }, { "mesh", { { "broken", 1 }, { "atlas", "A" } } } } } },
-                { "prefabs", { { { "path", "G" }, { "groceryParts", { { "type", 0 } } } }, { { "path", "H" }, { "groceryParts", { { "type", 2 } } } } } } } } };
+                      { { "path", "M4" }, { "class", "Texture2D" },
+                          { "mesh", { { "broken", 1 }, { "atlas", "A" } } } } } },
+                { "prefabs",
+                    { { { "path", "G" }, { "groceryParts", { { "type", 0 } } } },
+                        { { "path", "H" }, { "groceryParts", { { "type", 2 } } } } } } } } };
         BuildErrors errors;
         EXPECT_FALSE(ExpandGameplayContent(description, errors));
         const std::string kinds = std::to_string(kGroceryTypeCount);

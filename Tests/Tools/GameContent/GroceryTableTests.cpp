@@ -21,8 +21,10 @@ namespace
     // A row of kind `type` with every key, its shape's name, and `more` after them.
     std::string Row(int type, const std::string& more = "")
     {
-        return "kind " + std::to_string(type) + " name=" + GetGroceryShape(type).name + " picture=Art/a.svg colour=0.5,0.25,1 "
-            "cell=32,0 brokenCell=32,128 reservedValue=10 minWeight=3 maxWeight=5 crushLoad=12 warnLoad=9" + more + "\n";
+        return "kind " + std::to_string(type) + " name=" + GetGroceryShape(type).name
+            + " picture=Art/a.svg colour=0.5,0.25,1 "
+              "cell=32,0 brokenCell=32,128 reservedValue=10 minWeight=3 maxWeight=5 crushLoad=12 warnLoad=9"
+            + more + "\n";
     }
 
     std::string Joined(const BuildErrors& errors)
@@ -42,34 +44,41 @@ namespace
             { "a key given twice", Row(1, " warnLoad=8"), "line 1: \"warnLoad\" is given twice" },
             { "a key missing", "# the kinds\nkind 1 name=apple\n", "line 2: the kind has no \"picture\"" },
             { "a number that is none", Row(1, "").replace(Row(1).find("crushLoad=12"), 12, "crushLoad=lots"),
-              "line 1: \"crushLoad\" is a number, not \"lots\"" },
+                "line 1: \"crushLoad\" is a number, not \"lots\"" },
             { "a colour of two parts", Row(1).replace(Row(1).find("colour=0.5,0.25,1"), 17, "colour=0.5,0.25"),
-              "line 1: \"colour\" is r,g,b from 0 to 1" },
+                "line 1: \"colour\" is r,g,b from 0 to 1" },
             { "a colour above 1", Row(1).replace(Row(1).find("colour=0.5,0.25,1"), 17, "colour=0.5,0.25,2"),
-              "line 1: \"colour\" is r,g,b from 0 to 1" },
+                "line 1: \"colour\" is r,g,b from 0 to 1" },
             { "a cell at a negative pixel", Row(1).replace(Row(1).find("cell=32,0"), 9, "cell=-32,0"),
-              "line 1: \"cell\" is the cell's top left pixel x,y" },
+                "line 1: \"cell\" is the cell's top left pixel x,y" },
             { "a name that is not the type's shape", "kind 1 name=bottle" + Row(1).substr(Row(1).find(" picture")),
-              "line 1: grocery type 1 is the shape \"apple\" (GameMeshes.cpp), not \"bottle\"" },
-            { "a kind with no shape", [] {
-                  std::string rows;
-                  for (int type = 1; type <= kGroceryTypeCount; ++type)
-                      rows += Row(type);
-                  return rows + "kind " + std::to_string(kGroceryTypeCount + 1) + " name=melon" + Row(1).substr(Row(1).find(" picture"));
-              }(), "line " + std::to_string(kGroceryTypeCount + 1) + ": there is no shape for grocery type "
-                  + std::to_string(kGroceryTypeCount + 1) },
-            { "a line that is no row", "level Pack01_Level01 mode=D\n", "line 1: a row is \"kind <type> <key>=<value> ...\"" },
+                "line 1: grocery type 1 is the shape \"apple\" (GameMeshes.cpp), not \"bottle\"" },
+            { "a kind with no shape",
+                []
+                {
+                    std::string rows;
+                    for (int type = 1; type <= kGroceryTypeCount; ++type)
+                        rows += Row(type);
+                    return rows + "kind " + std::to_string(kGroceryTypeCount + 1) + " name=melon"
+                        + Row(1).substr(Row(1).find(" picture"));
+                }(),
+                "line " + std::to_string(kGroceryTypeCount + 1) + ": there is no shape for grocery type "
+                    + std::to_string(kGroceryTypeCount + 1) },
+            { "a line that is no row", "level Pack01_Level01 mode=D\n",
+                "line 1: a row is \"kind <type> <key>=<value> ...\"" },
         };
         for (const Case& c : cases)
         {
             std::vector<GroceryKind> kinds;
             BuildErrors errors;
             EXPECT_FALSE(ParseGroceryTable(c.table, JsonPath().Key("table"), kinds, errors)) << c.rule;
-            EXPECT_NE(Joined(errors).find("/table: " + c.expected), std::string::npos) << c.rule << ":\n" << Joined(errors);
+            EXPECT_NE(Joined(errors).find("/table: " + c.expected), std::string::npos) << c.rule << ":\n"
+                                                                                       << Joined(errors);
         }
         std::vector<GroceryKind> kinds;
         BuildErrors errors;
-        EXPECT_TRUE(ParseGroceryTable("# two kinds\n\n" + Row(1) + Row(2), JsonPath(), kinds, errors)) << Joined(errors);
+        EXPECT_TRUE(ParseGroceryTable("# two kinds\n\n" + Row(1) + Row(2), JsonPath(), kinds, errors))
+            << Joined(errors);
         ASSERT_EQ(kinds.size(), 2u);
         EXPECT_EQ(kinds[1].type, 2);
         EXPECT_EQ(kinds[1].line, 4);
@@ -84,8 +93,10 @@ namespace
         nlohmann::json content = nlohmann::json::parse(R"({ "assets": [ { "path": "First" },
             { "forEachGrocery": "kinds.txt", "items": [
                 { "path": "Meshes/Grocery{NN}", "mesh": { "grocery": { "groceryValue": "type" } } },
-                { "path": "Cells/body{N}", "rect": { "groceryValue": "brokenCellRect" }, "colour": { "groceryValue": "brokenColour" },
-                  "svg": [ { "groceryValue": "picture" }, "Art/cracks.svg" ], "load": { "groceryValue": "warnLoad" } } ] },
+                { "path": "Cells/body{N}", "rect": { "groceryValue": "brokenCellRect" },
+                  "colour": { "groceryValue": "brokenColour" },
+                  "svg": [ { "groceryValue": "picture" }, "Art/cracks.svg" ],
+                  "load": { "groceryValue": "warnLoad" } } ] },
             { "path": "Last" } ] })");
         BuildErrors errors;
         ContentOrigins origins;
@@ -111,13 +122,16 @@ namespace
             "item": { "path": "G{NN}", "size": { "groceryValue": "weight" } } } ] })");
         BuildErrors problems;
         EXPECT_FALSE(ExpandGroceryKinds(refused, JsonPath(), folder.Path(), problems));
-        EXPECT_NE(Joined(problems).find("/prefabs/0/item/size: a grocery value names a key of the grocery table"), std::string::npos)
+        EXPECT_NE(Joined(problems).find("/prefabs/0/item/size: a grocery value names a key of the grocery table"),
+            std::string::npos)
             << Joined(problems);
-        nlohmann::json badTable = nlohmann::json::parse(R"({ "prefabs": [ { "forEachGrocery": "gap.txt", "item": {} } ] })");
+        nlohmann::json badTable =
+            nlohmann::json::parse(R"({ "prefabs": [ { "forEachGrocery": "gap.txt", "item": {} } ] })");
         folder.Write("gap.txt", Row(2));
         BuildErrors tableProblems;
         EXPECT_FALSE(ExpandGroceryKinds(badTable, JsonPath(), folder.Path(), tableProblems));
-        EXPECT_NE(Joined(tableProblems).find("/prefabs/0/forEachGrocery: gap.txt: line 1: the kind's type is 1"), std::string::npos)
+        EXPECT_NE(Joined(tableProblems).find("/prefabs/0/forEachGrocery: gap.txt: line 1: the kind's type is 1"),
+            std::string::npos)
             << Joined(tableProblems);
     }
 
@@ -158,18 +172,23 @@ namespace
     {
         const std::vector<std::string> game = { std::string(ORVEL_MANAGED_FOLDER) + "/Assembly-Game.dll" };
         BuildErrors agreeing;
-        EXPECT_TRUE(CheckGroceryTypeCount("Prefabs/Groceries.txt", kGroceryTypeCount, game, agreeing)) << Joined(agreeing);
+        EXPECT_TRUE(CheckGroceryTypeCount("Prefabs/Groceries.txt", kGroceryTypeCount, game, agreeing))
+            << Joined(agreeing);
         for (const std::size_t kinds : { std::size_t(kGroceryTypeCount - 1), std::size_t(kGroceryTypeCount + 1) })
         {
             BuildErrors errors;
             EXPECT_FALSE(CheckGroceryTypeCount("Prefabs/Groceries.txt", kinds, game, errors));
-            EXPECT_NE(Joined(errors).find("Prefabs/Groceries.txt: the grocery table has " + std::to_string(kinds) + " kinds"),
-                std::string::npos) << Joined(errors);
-            EXPECT_NE(Joined(errors).find("Assembly-Game.dll counts " + std::to_string(kGroceryTypeCount)), std::string::npos)
+            EXPECT_NE(
+                Joined(errors).find("Prefabs/Groceries.txt: the grocery table has " + std::to_string(kinds) + " kinds"),
+                std::string::npos)
+                << Joined(errors);
+            EXPECT_NE(
+                Joined(errors).find("Assembly-Game.dll counts " + std::to_string(kGroceryTypeCount)), std::string::npos)
                 << Joined(errors);
         }
         // An assembly without the record (the engine's) has no count to hold.
         BuildErrors engine;
-        EXPECT_TRUE(CheckGroceryTypeCount("t.txt", 3, { std::string(ORVEL_MANAGED_FOLDER) + "/OrvelEngine.dll" }, engine));
+        EXPECT_TRUE(
+            CheckGroceryTypeCount("t.txt", 3, { std::string(ORVEL_MANAGED_FOLDER) + "/OrvelEngine.dll" }, engine));
     }
 }

@@ -38,7 +38,8 @@ namespace
     // The kinds of grocery, and the type after the last.
     const std::string kKinds = std::to_string(kGroceryTypeCount), kNoKind = std::to_string(kGroceryTypeCount + 1);
     const std::string kNoKindProblem = "grocery types 1 to " + kKinds + ", not \"" + kNoKind + "\"";
-    const std::string kMouseProblem = "grocery types 1 to " + kKinds + ", not \"mouse\" (nor a delivery the template names)";
+    const std::string kMouseProblem =
+        "grocery types 1 to " + kKinds + ", not \"mouse\" (nor a delivery the template names)";
 
     const nlohmann::json* LevelObject(const nlohmann::json& level, const std::string& path)
     {
@@ -48,7 +49,8 @@ namespace
         return nullptr;
     }
 
-    const nlohmann::json* LevelComponent(const nlohmann::json& level, const std::string& path, const std::string& script)
+    const nlohmann::json* LevelComponent(
+        const nlohmann::json& level, const std::string& path, const std::string& script)
     {
         const nlohmann::json* object = LevelObject(level, path);
         if (object == nullptr || !object->contains("components"))
@@ -116,7 +118,8 @@ namespace
         const nlohmann::json* second = LevelComponent(level, "LevelSetup/Bonus2", "ReleaseCountRule");
         ASSERT_NE(second, nullptr);
         EXPECT_EQ((*second)["fields"]["labelKey"], "BONUS_RELEASE_COUNT");
-        EXPECT_EQ((*LevelComponent(level, "LevelSetup/Bonus2", "RuleLabels"))["fields"]["labels"][0]["textKey"], "BONUS_RELEASE_COUNT");
+        EXPECT_EQ((*LevelComponent(level, "LevelSetup/Bonus2", "RuleLabels"))["fields"]["labels"][0]["textKey"],
+            "BONUS_RELEASE_COUNT");
 
         const nlohmann::json* limit = LevelComponent(level, "Rules/TimeLimit", "HintRule");
         ASSERT_NE(limit, nullptr);

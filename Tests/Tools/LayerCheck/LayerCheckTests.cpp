@@ -243,11 +243,14 @@ TEST(LayerCheck, AKitSourceUsingATypeOfTheGameIsAFinding)
     checkout.Write("Kit/Button.cs", "// GameFlow tells the button when to show\n"
                                     "public class Button\n{\n    string note = \"GameState\";\n"
                                     "    public void Show() { GameFlow.instance.Enter(); }\n}\n");
-    checkout.Write("Kit/Shared.cs", "public struct Shared { int GameStateCount; }\npublic class List { FlowHandler done; }\n");
+    checkout.Write(
+        "Kit/Shared.cs", "public struct Shared { int GameStateCount; }\npublic class List { FlowHandler done; }\n");
     const LayerCheckResult result = checkout.Check("managed Kit below Game\n");
     EXPECT_EQ(result.managedFilesChecked, 2u);
     ASSERT_EQ(result.findings.size(), 2u) << Joined(result.findings);
-    EXPECT_EQ(result.findings[0].rfind("Kit/Button.cs:5: uses GameFlow, a type of Game (Game/Screens.cs), which stands above Kit", 0), 0u)
+    EXPECT_EQ(result.findings[0].rfind(
+                  "Kit/Button.cs:5: uses GameFlow, a type of Game (Game/Screens.cs), which stands above Kit", 0),
+        0u)
         << result.findings[0];
     EXPECT_EQ(result.findings[1].rfind("Kit/Shared.cs:2: uses FlowHandler, a type of Game (Game/Screens.cs)", 0), 0u)
         << result.findings[1];
