@@ -1,5 +1,6 @@
 // The warm-up's lines and steps: a line leads back to the very method it was written from (nested
-// classes and overloads included), methods a line cannot name get none, broken lines resolve to
+// classes and overloads included), methods a line cannot name (overloads whose text is another's
+// too, generic instances) get none, broken lines resolve to
 // nothing; a step compiles queued methods in order within its budget, at least one each step, and
 // counts what did not resolve; a recording keeps what the main thread compiled, once each. Core
 // library methods that nothing else in this program runs serve as the never-compiled methods.
@@ -70,6 +71,33 @@ namespace
         EXPECT_EQ(ManagedWarmupLine(CorlibMethod("System.Text", "StringBuilder", "ToString", 0)),
             "mscorlib|System.Text.StringBuilder:ToString()");
         EXPECT_EQ(ManagedWarmupLine(nestedMethod).rfind("mscorlib|System.Console/", 0), 0u) << ManagedWarmupLine(nestedMethod);
+
+        // Overloads that differ only in their result (Decimal's explicit conversions all take one
+        // decimal) share one text, which leads to one of them: only that one gets the line, the
+        // others none, so that no line compiles a method other than the one it was written from.
+        MonoClass* decimalClass = mono_class_from_name(mono_get_corlib(), "System", "Decimal");
+        ASSERT_NE(decimalClass, nullptr);
+        int conversions = 0, conversionLines = 0;
+        iterator = nullptr;
+        while (MonoMethod* method = mono_class_get_methods(decimalClass, &iterator))
+        {
+            if (std::string(mono_method_get_name(method)) != "op_Explicit" || mono_signature_get_param_count(mono_method_signature(method)) != 1 ||
+                mono_type_get_type(mono_class_get_type(mono_class_from_mono_type(mono_signature_get_return_type(mono_method_signature(method))))) ==
+                    MONO_TYPE_VALUETYPE)
+                continue;
+            void* parameterIterator = nullptr;
+            MonoType* parameter = mono_signature_get_params(mono_method_signature(method), &parameterIterator);
+            if (parameter == nullptr || mono_class_from_mono_type(parameter) != decimalClass)
+                continue;
+            ++conversions;
+            const std::string line = ManagedWarmupLine(method);
+            if (line.empty())
+                continue;
+            ++conversionLines;
+            EXPECT_EQ(ResolveManagedWarmupLine(line), method) << line;
+        }
+        EXPECT_GT(conversions, 5);
+        EXPECT_EQ(conversionLines, 1);
 
         // A generic instance's method has no line of its own.
         MonoType* listOfInt = mono_reflection_type_from_name(const_cast<char*>("System.Collections.Generic.List`1[System.Int32]"), mono_get_corlib());
