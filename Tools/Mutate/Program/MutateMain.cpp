@@ -178,6 +178,7 @@ bool RestoreFromBackup(const std::string& backupPath, const std::string& root)
 struct Options
 {
     std::string base;
+    std::string checkout;  // default: the git checkout holding the current folder
     std::string build = "build";
     std::string tests;
     std::string skip = "^(bench_|orvel_game_run_|orvel_desktop_tests$)";
@@ -192,10 +193,12 @@ struct Options
 
 void Usage(std::ostream& out)
 {
-    out << "usage: scripts/mutate [--base REV] [--build DIR] [--tests REGEX] [--skip REGEX] [--files REGEX]\n"
+    out << "usage: scripts/mutate [--base REV] [--checkout DIR] [--build DIR] [--tests REGEX] [--skip REGEX] [--files REGEX]\n"
            "                      [--sample N] [--budget MINUTES] [--seed N] [--jobs N] [--timeout SECONDS] [--list]\n"
            "  --base REV        the change is the tree against REV (default: where HEAD left main)\n"
-           "  --build DIR       the build folder whose outputs are rebuilt and tested (default: build)\n"
+           "  --checkout DIR    the checkout to mutate (default: the one holding the current folder)\n"
+           "  --build DIR       the build folder whose outputs are rebuilt and tested (default: build,\n"
+           "                    in the checkout)\n"
            "  --tests REGEX     the CTest entries to run for every mutation, in place of those found\n"
            "  --skip REGEX      entries left out of those found (default: benchmarks and end-to-end runs)\n"
            "  --files REGEX     only the changed files whose path matches\n"
@@ -229,6 +232,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
         else if (arg == "--base" && value(options.base))
             continue;
         else if (arg == "--build" && value(options.build))
+            continue;
+        else if (arg == "--checkout" && value(options.checkout))
             continue;
         else if (arg == "--tests" && value(options.tests))
             continue;
@@ -356,7 +361,8 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
         return 2;
 
-    CommandResult top = Run({"git", "rev-parse", "--show-toplevel"});
+    CommandResult top = options.checkout.empty() ? Run({"git", "rev-parse", "--show-toplevel"})
+                                                 : Run({"git", "-C", options.checkout, "rev-parse", "--show-toplevel"});
     if (top.status != 0)
     {
         std::cerr << "orvel-mutate: not inside a git checkout\n";
