@@ -119,6 +119,39 @@ TEST(MutateProgram, AFileLeftMutatedByAKilledRunIsRestoredBeforeTheNextRun)
     ChildRun run = RunChildProgram(ORVEL_MUTATE_PATH, {"--checkout", root, "--build", root + "/build", "--list"});
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("Runtime/A.cpp restored"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("HEAD is on main"), std::string::npos) << run.output;
     EXPECT_EQ(ReadWholeFile(root + "/Runtime/A.cpp"), "int A() { return 1; }\n");
     EXPECT_FALSE(std::filesystem::exists(root + "/build/orvel-mutate-restore"));
+}
+
+TEST(MutateProgram, AnArgumentWithoutItsValueOrOutOfRangeIsRefusedWithTheUsage)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--base"}, 2},
+        {{"--sample", "0"}, 2},
+        {{"--budget", "0"}, 2},
+        {{"--jobs", "-1"}, 2},
+        {{"--frobnicate"}, 2},
+        {{"--help"}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ChildRun run = RunChildProgram(ORVEL_MUTATE_PATH, c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments[0];
+        EXPECT_NE((run.output + run.errors).find("usage: scripts/mutate"), std::string::npos) << c.arguments[0];
+    }
+    // A budget under a minute is a budget.
+    TemporaryFolder scratch;
+    const std::string root = scratch / "checkout";
+    WriteText(root + "/CMakeLists.txt", "cmake_minimum_required(VERSION 3.20)\nproject(p NONE)\n");
+    ASSERT_EQ(Shell(root, "git init -q -b main . && git -c user.name=t -c user.email=t@t.invalid commit -q --allow-empty -m base && "
+                          "cmake -S . -B build -G Ninja"),
+              0);
+    ChildRun run = RunChildProgram(ORVEL_MUTATE_PATH, {"--checkout", root, "--build", root + "/build", "--budget", "0.5", "--list"});
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
 }

@@ -48,6 +48,8 @@ TEST(MutationsOfLine, EachOperatorKindGivesItsFaultsAndNothingElse)
         {"    Flush();", {"    ;"}},
         {"    m_Queue.push_back(item);", {"    ;"}},
         {"    gSystem->Release(handle, Mode::kAll);", {"    ;"}},
+        {"    Registry::Flush();", {"    ;"}},
+        {"    ok = Find()!.Ready;", {}, mutate::Language::CSharp},
         {"    return Flush();", {}},
         {"    if (ready) Flush();", {}},
         {"    Call(a,", {}},
@@ -75,6 +77,8 @@ TEST(MutationsOfLine, CommentsStringsAndPreprocessorLinesAreNeverMutated)
         {"    char c = '<'; bool b = c == d;", {"    char c = '<'; bool b = c != d;"}},
         {"    var s = @\"C:\\dir\"\" < 1\"; y = 2;", {"    var s = @\"C:\\dir\"\" < 1\"; y = 3;"}, mutate::Language::CSharp},
         {"    auto r = R\"x(a < b)x\"; z = 4;", {"    auto r = R\"x(a < b)x\"; z = 5;"}},
+        {"    auto u = u8R\"(a < b)\"; z = 4;", {"    auto u = u8R\"(a < b)\"; z = 5;"}},
+        {"    var t = $@\"{a}\"\" < 1\"; y = 2;", {"    var t = $@\"{a}\"\" < 1\"; y = 3;"}, mutate::Language::CSharp},
     };
     for (const LineCase& c : cases)
     {
