@@ -29,6 +29,19 @@ struct LineCase
     mutate::Language language = mutate::Language::Cpp;
 };
 
+template <std::size_t N>
+void ExpectMutations(const LineCase (&cases)[N])
+{
+    for (const LineCase& c : cases)
+    {
+        std::vector<std::string> got = MutatedLines(c.line, c.language);
+        std::vector<std::string> expected = c.expected;
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << "line: " << c.line;
+    }
+}
+
 TEST(MutationsOfLine, EachOperatorKindGivesItsFaultsAndNothingElse)
 {
     const LineCase cases[] = {
@@ -58,14 +71,7 @@ TEST(MutationsOfLine, EachOperatorKindGivesItsFaultsAndNothingElse)
         {"    x = value!.Length;", {}, mutate::Language::CSharp},
         {"    if (!IsReady()) return;", {"    if (IsReady()) return;"}},
     };
-    for (const LineCase& c : cases)
-    {
-        std::vector<std::string> got = MutatedLines(c.line, c.language);
-        std::vector<std::string> expected = c.expected;
-        std::sort(got.begin(), got.end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(got, expected) << "line: " << c.line;
-    }
+    ExpectMutations(cases);
 }
 
 TEST(MutationsOfLine, CommentsStringsAndPreprocessorLinesAreNeverMutated)
@@ -80,14 +86,7 @@ TEST(MutationsOfLine, CommentsStringsAndPreprocessorLinesAreNeverMutated)
         {"    auto u = u8R\"(a < b)\"; z = 4;", {"    auto u = u8R\"(a < b)\"; z = 5;"}},
         {"    var t = $@\"{a}\"\" < 1\"; y = 2;", {"    var t = $@\"{a}\"\" < 1\"; y = 3;"}, mutate::Language::CSharp},
     };
-    for (const LineCase& c : cases)
-    {
-        std::vector<std::string> got = MutatedLines(c.line, c.language);
-        std::vector<std::string> expected = c.expected;
-        std::sort(got.begin(), got.end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(got, expected) << "line: " << c.line;
-    }
+    ExpectMutations(cases);
 }
 
 TEST(CodeMask, ABlockCommentAndAContinuedDirectiveSpanLines)
