@@ -239,8 +239,9 @@ TEST(LayerCheck, AKitSourceUsingATypeOfTheGameIsAFinding)
 {
     Checkout checkout;
     checkout.Write("Game/Screens.cs", "public class GameFlow { }\npublic enum GameState { None }\n"
-                                      "public delegate void FlowHandler(int state);\npublic struct Shared { }\n");
-    checkout.Write("Kit/Button.cs", "// GameFlow tells the button when to show\n"
+                                      "public delegate void FlowHandler(int state);\npublic struct Shared { }\n"
+                                      "class Z { }\n");
+    checkout.Write("Kit/Button.cs", "// GameFlow tells the button when to show, as Z\n"
                                     "public class Button\n{\n    string note = \"GameState\";\n"
                                     "    public void Show() { GameFlow.instance.Enter(); }\n}\n");
     checkout.Write(
