@@ -103,7 +103,18 @@ namespace OrvelEngineTests
                 Assert.Throws<PlayerPrefsException>(() => PlayerPrefs.SetString("other", "x"));
                 Assert.AreEqual("x", PlayerPrefs.GetString("other"));
                 Assert.AreEqual(1, log.Entries.Count, "said once, by the store alone");
+                Assert.AreEqual(LogType.Error, log.Entries[0].type);
+
+                // Once the folder can be made, the next store is written and says so, once, as
+                // news rather than as an error.
+                File.Delete(blocker);
+                PlayerPrefs.SetString("k", "x");
+                PlayerPrefs.SetString("k", "y");
+                Assert.AreEqual(2, log.Entries.Count);
+                StringAssert.Contains("works again", log.Entries[1].condition);
+                Assert.AreEqual(LogType.Log, log.Entries[1].type);
             }
+            Assert.AreEqual("y", PlayerPrefs.GetString("k"));
         }
     }
 
