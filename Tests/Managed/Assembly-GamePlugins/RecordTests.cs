@@ -49,7 +49,11 @@ namespace OrvelPluginTests
                 Array.Resize(ref cut, 20);
                 File.WriteAllBytes(path, cut);
                 Assert.IsTrue(player.hasProfilePhoto);
+                int textures = Resources.FindObjectsOfTypeAll(typeof(Texture2D)).Length;
                 Assert.IsNull(player.profilePhoto);
+                OrvelEngineTests.EngineProbe.RunFrames(1, 1f / 60f);
+                Assert.AreEqual(textures, Resources.FindObjectsOfTypeAll(typeof(Texture2D)).Length,
+                    "no placeholder texture is left over");
             }
             finally
             {
