@@ -194,7 +194,8 @@ struct Options
 void Usage(std::ostream& out)
 {
     out << "usage: scripts/mutate [--base REV] [--checkout DIR] [--build DIR] [--tests REGEX] [--skip REGEX]\n"
-           "                      [--files REGEX] [--sample N] [--budget MINUTES] [--seed N] [--jobs N] [--timeout SECONDS] [--list]\n"
+           "                      [--files REGEX] [--sample N] [--budget MINUTES] [--seed N] [--jobs N]\n"
+           "                      [--timeout SECONDS] [--list]\n"
            "  --base REV        the change is the tree against REV (default: where HEAD left main)\n"
            "  --checkout DIR    the checkout to mutate (default: the one holding the current folder)\n"
            "  --build DIR       the build folder whose outputs are rebuilt and tested (default: build,\n"
