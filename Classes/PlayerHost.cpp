@@ -189,6 +189,13 @@ int RunPlayer(const PlayerHostOptions& options)
     const int status = OrvelMain(static_cast<int>(argv.size()) - 1, argv.data(), &RunApplicationLoop);
     std::printf("orvel-player: %lld engine frames\n", GetShellEngineFrameCount());
     std::fflush(stdout);
+    if (options.window && DesktopWindow::displayWentAway())
+    {
+        // The run ended as for a closed window (the game saved at its quit), but not by choice.
+        std::fprintf(stderr, "orvel-player: the display %s went away; the run ended without its window\n",
+            DesktopWindow::displayName().c_str());
+        return status == 0 ? 1 : status;
+    }
     return status == 0 && gRun.captureFailed ? 1 : status;
 }
 

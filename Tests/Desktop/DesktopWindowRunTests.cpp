@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -409,6 +410,90 @@ namespace
         display.Close(window);
         EXPECT_EQ(player.Wait(30), 0) << player.printed();
         EXPECT_EQ(player.printed().find("Exception"), std::string::npos) << player.printed();
+    }
+
+    // The value of one key of a saved key-value file ("key<:>value<:>type" entries between "<;>"),
+    // and whether every entry of it is whole (three parts, none empty but the value).
+    bool WholeSave(const std::string& text, const std::string& key, std::string& value)
+    {
+        bool whole = !text.empty();
+        for (std::size_t at = 0; at <= text.size() && whole;)
+        {
+            const std::size_t end = std::min(text.find("<;>", at), text.size());
+            const std::string entry = text.substr(at, end - at);
+            const std::size_t first = entry.find("<:>"), second = first == std::string::npos ? first : entry.find("<:>", first + 3);
+            whole = first != std::string::npos && first > 0 && second != std::string::npos && second + 3 < entry.size();
+            if (whole && entry.compare(0, first, key) == 0 && first == key.size())
+                value = entry.substr(first + 3, second - first - 3);
+            at = end + 3;
+        }
+        return whole;
+    }
+
+    // A window torn away from the player from outside: destroyed by the window system on the main
+    // menu, or its X server killed under it in a level. Either way the run ends within a few
+    // seconds through the player's terminate path, as for a closed window: the game saves at its
+    // quit (the configuration is written after the window went, and whole), with status 0 for the
+    // destroyed window and status 1 and one line for the display that went away; nothing aborts.
+    TEST(DesktopWindowRun, AWindowTornAwayFromOutsideEndsTheRunAndTheGameSavesAtItsQuit)
+    {
+        const struct { const char* name; bool inLevel, killServer; int status; } cases[] = {
+            { "the window destroyed on the main menu", false, false, 0 },
+            { "the X server killed in a level", true, true, 1 },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            VirtualDisplay display;
+            SKIP_WITHOUT_DISPLAY(display);
+            TemporaryFolder work;
+            PlayerInWindow player(work, display, { "--window", "--window-scale", "0.5", "--bundle", ORVEL_GAME_BUNDLE, "--frames", "0" });
+            const Window window = WaitForWindow(display, player);
+            ASSERT_NE(window, 0u) << player.printed();
+            const auto shows = [&](int x, int y, const Rgb& rgb) { return Near(display.Pixel(window, x, y), rgb); };
+            ASSERT_TRUE(WaitFor(60, [&] { return shows(kTitleX, kTitleY, kTitleCard) || !player.running(); }) && player.running())
+                << "no main menu in the window\n" << player.printed();
+            struct Step { const char* tapped; int x, y; int seenX, seenY; Rgb seen; };
+            const Step steps[] = { { "Play", 160, 384, 80, 484, kModeButton }, { "the pack-list mode", 80, 484, 130, 64, kPackListCard },
+                { "the centred pack", 160, 264, 130, 64, kGridCard }, { "the grid's first tile", 55, 164, 160, 188, kIntroCard },
+                { "the intro's play", 240, 380, 68, 53, kOverlayCard } };
+            for (const Step& step : steps)
+            {
+                if (!c.inLevel)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                Click(display, window, step.x, step.y);
+                ASSERT_TRUE(WaitFor(20, [&] { return shows(step.seenX, step.seenY, step.seen) || !player.running(); }) && player.running())
+                    << "nothing came of tapping " << step.tapped << "\n" << player.printed();
+            }
+            // A moment of the screen reached (the menu's or the level's first frames are behind).
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            const std::string config = work / "Home/orvel-player/Documents/GameConfig.txt";
+            const std::filesystem::file_time_type before = std::filesystem::file_time_type::clock::now();
+            const auto tornAt = std::chrono::steady_clock::now();
+            if (c.killServer)
+                display.Kill();
+            else
+                display.Destroy(window);
+            const int status = player.Wait(15);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tornAt).count();
+            const std::string printed = player.printed();
+            ASSERT_NE(status, -2) << "the player still runs 15 s after\n" << printed;
+            EXPECT_EQ(status, c.status) << printed;
+            EXPECT_LT(seconds, 5.0) << printed;
+            EXPECT_NE(printed.find("-> applicationWillTerminate()"), std::string::npos) << printed;
+            for (const char* fault : { "X Error of failed request", "XIO:", "terminate called", "free()", "Exception" })
+                EXPECT_EQ(printed.find(fault), std::string::npos) << fault << "\n" << printed;
+            const std::vector<std::string> gone = LinesStartingWith(printed, "orvel-player: the display ");
+            EXPECT_EQ(gone.size(), c.killServer ? 1u : 0u) << printed;
+            std::error_code error;
+            const std::filesystem::file_time_type written = std::filesystem::last_write_time(config, error);
+            ASSERT_FALSE(error) << config << " was not written\n" << printed;
+            EXPECT_GE(written, before) << "the configuration was not saved at the quit\n" << printed;
+            std::string launches;
+            EXPECT_TRUE(WholeSave(ReadWholeFile(config), "launches", launches)) << ReadWholeFile(config);
+            EXPECT_EQ(launches, "1") << ReadWholeFile(config);
+        }
     }
 
     // The window shows the frames of either GL context the player settings ask for, scaled to fit
