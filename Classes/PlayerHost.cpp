@@ -157,7 +157,8 @@ int RunPlayer(const PlayerHostOptions& options)
     if (!options.inputScript.empty())
     {
         // A script that cannot be played whole is not played at all (its error is logged).
-        if (!LoadInputScript(options.inputScript.c_str()))
+        // On the real clock its times count from the game's first scene, loading left out.
+        if (!LoadInputScript(options.inputScript.c_str(), options.realtime || options.window))
         {
             std::fprintf(stderr, "orvel-player: the input script %s cannot be played\n", options.inputScript.c_str());
             return 1;

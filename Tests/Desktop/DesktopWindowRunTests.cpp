@@ -806,9 +806,9 @@ namespace
         return times;
     }
 
-    // One input script played headless, with --realtime and in a window: its times count from the
-    // run's start on the clock that drives the run, so its two taps land three seconds apart in
-    // each (headless at 3 s of the virtual clock itself), not all at once on the first turns.
+    // One input script played headless, with --realtime and in a window: its times count on the
+    // clock that drives the run, from the first scene's start, so its two taps land three seconds
+    // apart in each (headless at 3 s of the virtual clock itself), not all at once on the first turns.
     TEST(DesktopWindowRun, AnInputScriptKeepsItsTimesHeadlessRealTimeAndInAWindow)
     {
         TemporaryFolder work;
@@ -851,5 +851,55 @@ namespace
             GTEST_SKIP() << "no virtual X server could start here: the window's run was not played";
         EXPECT_EQ(windowed->Wait(90), 0) << windowed->printed();
         expectThreeSecondsApart(windowed->printed());
+    }
+
+    // The scenes a run loaded, in order: the objects left after each load's clean-up.
+    std::vector<std::string> SceneLoads(const std::string& printed)
+    {
+        std::vector<std::string> loads;
+        const std::string marker = "Loaded Objects now: ";
+        for (std::size_t at = printed.find(marker); at != std::string::npos; at = printed.find(marker, at + 1))
+            loads.push_back(printed.substr(at + marker.size(), printed.find('.', at + marker.size()) - at - marker.size()));
+        return loads;
+    }
+
+    // One script of taps through the game's menus into level 1-1, played headless, with --realtime
+    // and in a window: its clock starts with the game's first scene and stands still while a scene
+    // loads, so however long the machine takes to start and to load, each tap lands on the screen
+    // it was written for, and the three runs load the same scenes in the same order: the menu, the
+    // level behind its intro, the level's play (a window that took seconds to start once had the
+    // first tap come before the menu existed, and every later one miss).
+    TEST(DesktopWindowRun, OneInputScriptReachesTheSameScreensHeadlessRealTimeAndInAWindow)
+    {
+        TemporaryFolder work;
+        const std::string script = work.Write("menus.txt",
+            "1.0 touch a began 160 384\n1.1 touch a ended 160 384\n"   // Play
+            "2.0 touch b began 80 484\n2.1 touch b ended 80 484\n"     // the pack-list mode button
+            "4.5 touch c began 160 264\n4.6 touch c ended 160 264\n"   // the centred pack
+            "6.2 touch d began 55 164\n6.3 touch d ended 55 164\n"     // the grid's first tile
+            "9.0 touch e began 240 380\n9.1 touch e ended 240 380\n"   // the intro's play
+            "13.0 app terminate\n");
+        const auto arguments = [&](std::vector<std::string> mode) {
+            for (const char* argument : { "--bundle", ORVEL_GAME_BUNDLE, "--frames", "0", "--input-script" })
+                mode.push_back(argument);
+            mode.push_back(script);
+            return mode;
+        };
+        VirtualDisplay display;
+        std::unique_ptr<PlayerInWindow> windowed;
+        if (display.isUp())
+            windowed = std::make_unique<PlayerInWindow>(work, display, arguments({ "--window", "--window-scale", "0.5" }));
+        const auto home = [&](const char* name) { return Environment{ { "SDL_AUDIODRIVER", "dummy" }, { "XDG_DATA_HOME", work / name } }; };
+        const ChildRun headless = RunChildProgram(ORVEL_PLAYER_PATH, arguments({}), home("headless"));
+        ASSERT_EQ(headless.status, 0) << headless.output << headless.errors;
+        const std::vector<std::string> loads = SceneLoads(headless.output);
+        ASSERT_EQ(loads.size(), 3u) << "the menu, the level behind its intro and its play\n" << headless.output;
+        const ChildRun realtime = RunChildProgram(ORVEL_PLAYER_PATH, arguments({ "--realtime" }), home("realtime"));
+        EXPECT_EQ(realtime.status, 0) << realtime.output << realtime.errors;
+        EXPECT_EQ(SceneLoads(realtime.output), loads) << realtime.output;
+        if (!windowed)
+            GTEST_SKIP() << "no virtual X server could start here: the window's run was not played";
+        EXPECT_EQ(windowed->Wait(90), 0) << windowed->printed();
+        EXPECT_EQ(SceneLoads(windowed->printed()), loads) << windowed->printed();
     }
 }
