@@ -82,6 +82,7 @@ TEST(OrvelDefaultAllocator, FreedBlocksAreReusedAndReturnedWhenTheThreadEnds)
     void* first = allocator.Allocate(48, 16);
     allocator.Deallocate(first);
     EXPECT_FALSE(allocator.Contains(first));   // parked in this thread's cache, not live
+    EXPECT_EQ(allocator.GetCurrentThreadCachedBlockCount(), 1);
     void* second = allocator.Allocate(40, 16);  // same size class
     EXPECT_EQ(second, first);
     EXPECT_EQ(allocator.GetPtrSize(second), 40u);
