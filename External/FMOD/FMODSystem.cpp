@@ -794,6 +794,11 @@ FMOD_RESULT System::setOutputCapture(unsigned int frames)
 
 const std::vector<float>& System::getOutputCapture() const { return m_Data->capture; }
 
+unsigned int System::getOutputQueued() const
+{
+    return m_Data->device ? static_cast<unsigned int>(m_Data->device->ring().buffered()) : 0u;
+}
+
 void System::setDrivers(int count, FMOD_CAPS caps, FMOD_SPEAKERMODE speakerMode)
 {
     m_Data->driverCount = count;

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -244,6 +247,114 @@ TEST_F(MixerFixture, AMillionPlaysHoldNoMemoryForTheirEndedHandlesAndEachStaysRe
     EXPECT_EQ(lasting->setPaused(false), FMOD_OK);
     EXPECT_EQ(lasting->isPlaying(&playing), FMOD_OK);
     EXPECT_TRUE(playing);
+}
+
+// A loop whose every handle around it on its page has ended: wherever on the page its handle
+// lands (the first, a middle or the last of the page's handles), once later plays have moved on to
+// fresh pages and the ended pages were given back, the loop can still be turned down, paused and
+// stopped through its handle.
+TEST_F(MixerFixture, ALoopKeepsItsHandleWhereverOnItsPageItLandsAfterTheEndedPagesAroundItGoBack)
+{
+    const long pageBytes = sysconf(_SC_PAGESIZE);
+    ASSERT_GT(pageBytes, 0);
+    const int perPage = static_cast<int>(pageBytes / long(sizeof(FMOD::Channel)));
+    ASSERT_GT(perPage, 2);
+    for (const int place : { 0, perPage / 2, perPage - 1 })
+    {
+        SCOPED_TRACE(testing::Message() << "handle " << place << " of a page of " << perPage);
+        Start("");
+        FMOD::Sound* blip = Tone(0.01);
+        FMOD::Sound* tone = Tone(1.0, 440.0, FMOD_LOOP_NORMAL);
+        // A fresh system's handles start a page: the plays before the loop take its first places.
+        for (int i = 0; i < place; ++i)
+            ASSERT_EQ(Play(blip, true)->stop(), FMOD_OK);
+        FMOD::Channel* loop = Play(tone);
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(loop) % std::uintptr_t(pageBytes), std::size_t(place) * sizeof(FMOD::Channel))
+            << "the loop's handle is not where the page's handles were counted to put it";
+        // Two pages more of plays that end: each fresh page gives back the pages without a live play.
+        for (int i = 0; i < 2 * perPage + 1; ++i)
+            ASSERT_EQ(Play(blip, true)->stop(), FMOD_OK);
+        ASSERT_EQ(system->setOutputCapture(1000), FMOD_OK);
+        ASSERT_EQ(loop->setVolume(0.25f), FMOD_OK);
+        ASSERT_EQ(system->mixFrames(1000), FMOD_OK);
+        std::vector<float> left;
+        for (std::size_t i = 0; i < system->getOutputCapture().size(); i += 2)
+            left.push_back(system->getOutputCapture()[i]);
+        EXPECT_NEAR(Rms(left), kToneRms * 0.25, 0.01) << "the loop was not turned down";
+        ASSERT_EQ(loop->setPaused(true), FMOD_OK);
+        ASSERT_EQ(system->setOutputCapture(1000), FMOD_OK);
+        ASSERT_EQ(system->mixFrames(1000), FMOD_OK);
+        left.clear();
+        for (std::size_t i = 0; i < system->getOutputCapture().size(); i += 2)
+            left.push_back(system->getOutputCapture()[i]);
+        EXPECT_EQ(Rms(left), 0.0) << "the loop was not paused";
+        EXPECT_EQ(loop->stop(), FMOD_OK);
+        bool playing = true;
+        EXPECT_EQ(loop->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+        system->release();
+        system = nullptr;
+    }
+}
+
+// A resampled sound read across its end (another rate, a pitch, backwards): a loop interpolates
+// between its last frame and its first, where a sound that does not loop fades toward silence and
+// ends. Each output frame is the interpolation of the two stored frames around the read position.
+TEST_F(MixerFixture, AResampledLoopInterpolatesAcrossItsEndIntoItsStartAndAOneShotIntoSilence)
+{
+    // A float ramp of 1000 frames that starts far from zero: its first and last frames differ
+    // from each other and from silence.
+    std::vector<float> ramp(1000);
+    for (int i = 0; i < 1000; ++i)
+        ramp[static_cast<std::size_t>(i)] = 0.25f + 0.0005f * float(i);
+    struct Case
+    {
+        const char* what;
+        int soundRate;
+        float frequency;   // the channel's; 0 keeps the sound's
+        unsigned int start;
+        bool loop;
+        std::vector<double> positions;   // the read position of each output frame; -1 past the end
+    };
+    const Case cases[] = {
+        { "half speed", kRate, kRate / 2.0f, 998, true, { 998, 998.5, 999, 999.5, 0, 0.5, 1 } },
+        { "a sound at half the output's rate", kRate / 2, 0.0f, 998, true, { 998, 998.5, 999, 999.5, 0, 0.5, 1 } },
+        { "one and a half speed", kRate, kRate * 1.5f, 997, true, { 997, 998.5, 0, 1.5, 3 } },
+        { "backwards at half speed", kRate, -kRate / 2.0f, 1, true, { 1, 0.5, 0, 999.5, 999, 998.5 } },
+        { "half speed, no loop", kRate, kRate / 2.0f, 998, false, { 998, 998.5, 999, 999.5, -1, -1 } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Start("");
+        FMOD::Channel* channel = Play(MakeSound(MakeWav(ramp, 1, c.soundRate, 32, 3), c.loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF), true);
+        ASSERT_EQ(channel->setPosition(c.start, FMOD_TIMEUNIT_PCM), FMOD_OK);
+        if (c.frequency != 0.0f)
+        {
+            ASSERT_EQ(channel->setFrequency(c.frequency), FMOD_OK);
+        }
+        ASSERT_EQ(channel->setPaused(false), FMOD_OK);
+        ASSERT_EQ(system->setOutputCapture(unsigned(c.positions.size())), FMOD_OK);
+        ASSERT_EQ(system->mixFrames(unsigned(c.positions.size())), FMOD_OK);
+        const std::vector<float>& mixed = system->getOutputCapture();
+        ASSERT_EQ(mixed.size(), 2 * c.positions.size());
+        for (std::size_t i = 0; i < c.positions.size(); ++i)
+        {
+            const double at = c.positions[i];
+            double expected = 0.0;
+            if (at >= 0.0)
+            {
+                const std::size_t index = static_cast<std::size_t>(at);
+                const double next = index + 1 < ramp.size() ? ramp[index + 1] : c.loop ? ramp[0] : 0.0;
+                expected = ramp[index] + (next - ramp[index]) * (at - double(index));
+            }
+            EXPECT_NEAR(mixed[2 * i], expected, 1e-6) << "output frame " << i << ", read at " << at;
+            EXPECT_NEAR(mixed[2 * i + 1], expected, 1e-6) << "output frame " << i << ", read at " << at;
+        }
+        bool playing = false;
+        EXPECT_EQ(channel->isPlaying(&playing), c.loop ? FMOD_OK : FMOD_ERR_INVALID_HANDLE);
+        system->release();
+        system = nullptr;
+    }
 }
 
 TEST_F(MixerFixture, StartAndEndDelaysAreSampleExactOnTheMixerClock)
