@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -54,6 +56,34 @@ FMOD_MODE MergeModeBits(FMOD_MODE current, FMOD_MODE requested);
 int BytesPerSample(FMOD_SOUND_FORMAT format);
 // One stored sample as a float in [-1, 1).
 float ReadSample(const unsigned char* sample, FMOD_SOUND_FORMAT format);
+
+// The same, with the format known where it is read: the mixer's block loops read a sound's
+// samples through these, ReadSample through the same (one conversion of each format).
+template <FMOD_SOUND_FORMAT Format>
+inline float ReadSampleAs(const unsigned char* p)
+{
+    if constexpr (Format == FMOD_SOUND_FORMAT_PCM8)
+        return static_cast<signed char>(p[0]) * (1.0f / 128.0f);
+    else if constexpr (Format == FMOD_SOUND_FORMAT_PCM16)
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8))) * (1.0f / 32768.0f);
+    else if constexpr (Format == FMOD_SOUND_FORMAT_PCM24)
+    {
+        const std::int32_t value = static_cast<std::int32_t>((p[0] << 8) | (p[1] << 16) | (std::uint32_t(p[2]) << 24)) >> 8;
+        return static_cast<float>(value * (1.0 / 8388608.0));
+    }
+    else if constexpr (Format == FMOD_SOUND_FORMAT_PCM32)
+    {
+        const std::uint32_t bits = p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+        return static_cast<float>(static_cast<std::int32_t>(bits) * (1.0 / 2147483648.0));
+    }
+    else
+    {
+        static_assert(Format == FMOD_SOUND_FORMAT_PCMFLOAT, "a PCM format");
+        float value;
+        std::memcpy(&value, p, 4);
+        return value;
+    }
+}
 
 struct SoundData
 {

@@ -1156,12 +1156,189 @@ void SystemData::MixGroup(GroupData& group, unsigned int frames)
     ScaleSamples(out, group.volume, samples);
 }
 
+namespace
+{
+// What a block's loop over one voice needs of its sound, resolved once per block.
+struct VoiceRead
+{
+    const unsigned char* bytes;
+    std::size_t frameBytes;
+    std::size_t rightOffset;  // bytes from a frame's start to the sample the right side reads
+    long long length;         // the sound's frames
+    long long readable;       // of which filled (a user stream fills as it plays)
+    bool looping;
+};
+
+// The stored frame's sample at `offset` bytes in, with the frames past the end read from the
+// start when looping and as silence otherwise, and the frames not yet filled as silence.
+template <FMOD_SOUND_FORMAT Format>
+float SampleAtEdge(const VoiceRead& read, long long frame, std::size_t offset)
+{
+    if (frame >= read.length)
+    {
+        if (!read.looping)
+            return 0.0f;
+        frame %= read.length;
+    }
+    if (frame < 0 || frame >= read.readable)
+        return 0.0f;
+    return ReadSampleAs<Format>(read.bytes + static_cast<std::size_t>(frame) * read.frameBytes + offset);
+}
+
+// A looping read position that stepped out of the sound's frames, brought back into them: as
+// fmod would, which a step shorter than the sound needs only an exact subtraction or addition for.
+inline double WrapPosition(double at, double length)
+{
+    if (at >= length)
+        return at < 2.0 * length ? at - length : std::fmod(at, length);
+    if (at <= -length)
+        at = std::fmod(at, length);
+    return at < 0.0 ? at + length : at;
+}
+
+// One side's value at a read position between two stored samples, as (s0 + (s1 - s0) x fraction)
+// of the samples read as floats. The 8- and 16-bit formats are integers scaled by a power of two:
+// their difference is taken in integers and scaled once, which is exact and so the same float.
+template <FMOD_SOUND_FORMAT Format>
+inline float Interpolate(const unsigned char* sample, std::size_t frameBytes, float fraction)
+{
+    if constexpr (Format == FMOD_SOUND_FORMAT_PCM16)
+    {
+        std::int16_t s0, s1;
+        std::memcpy(&s0, sample, 2);
+        std::memcpy(&s1, sample + frameBytes, 2);
+        const float scale = 1.0f / 32768.0f;
+        return s0 * scale + static_cast<float>(int(s1) - int(s0)) * scale * fraction;
+    }
+    else if constexpr (Format == FMOD_SOUND_FORMAT_PCM8)
+    {
+        const signed char s0 = static_cast<signed char>(sample[0]), s1 = static_cast<signed char>(sample[frameBytes]);
+        const float scale = 1.0f / 128.0f;
+        return s0 * scale + static_cast<float>(int(s1) - int(s0)) * scale * fraction;
+    }
+    else
+    {
+        const float s0 = ReadSampleAs<Format>(sample), s1 = ReadSampleAs<Format>(sample + frameBytes);
+        return s0 + (s1 - s0) * fraction;
+    }
+}
+
+// Mixes output frames [begin, end) of a sound's voice into `out` (stereo), reading at `position`
+// and stepping it by `step` per frame, linearly interpolated between the two stored frames around
+// it. The inner loops mix the frames whose two reads lie inside the sound's filled frames (the
+// position below `inside`), as far as the position stays there; the frame whose next one lies
+// past the end (or is not filled yet) takes the edge's rules apart, and a position stepped out of
+// the sound wraps (or the voice ends) before the next frame is read. False once a voice that does
+// not loop has read past its end (the frames after it are not mixed). The arithmetic and its
+// order are those of one frame at a time, so every block length mixes the same bytes.
+template <FMOD_SOUND_FORMAT Format, bool Stereo>
+bool MixSoundFrames(const VoiceRead& read, double& position, double step, float leftGain, float rightGain,
+    float* __restrict out, unsigned int begin, unsigned int end)
+{
+    const unsigned char* const bytes = read.bytes;
+    const std::size_t frameBytes = read.frameBytes;
+    const std::size_t rightOffset = read.rightOffset;
+    const double length = static_cast<double>(read.length);
+    // A position at or past this has its next frame past the filled ones (readable - 1 is whole:
+    // below it, the position's floor plus one is below readable).
+    const double inside = static_cast<double>(read.readable - 1);
+    double at = position;
+    auto mixFrame = [&](unsigned int i) {
+        // The position is never below 0 here: truncation is its floor.
+        const long long index = static_cast<long long>(at);
+        const float fraction = static_cast<float>(at - static_cast<double>(index));
+        const unsigned char* frame = bytes + static_cast<std::size_t>(index) * frameBytes;
+        const float left = Interpolate<Format>(frame, frameBytes, fraction);
+        const float right = Stereo ? Interpolate<Format>(frame + rightOffset, frameBytes, fraction) : left;
+        out[i * 2] += left * leftGain;
+        out[i * 2 + 1] += right * rightGain;
+    };
+    unsigned int i = begin;
+    while (i < end)
+    {
+        if (at >= 0.0 && at < inside)
+        {
+            // Forwards the position stays at or above 0 and leaves by `inside` (below the end);
+            // backwards it stays below `inside` and leaves below 0.
+            if (step >= 0.0)
+                do
+                {
+                    mixFrame(i);
+                    at += step;
+                    ++i;
+                } while (i < end && at < inside);
+            else
+                do
+                {
+                    mixFrame(i);
+                    at += step;
+                    ++i;
+                } while (i < end && at >= 0.0);
+        }
+        else
+        {
+            // The frame at the edge: its next frame past the end, or not filled yet.
+            const long long index = static_cast<long long>(std::floor(at));
+            const float fraction = static_cast<float>(at - static_cast<double>(index));
+            const float l0 = SampleAtEdge<Format>(read, index, 0);
+            const float l1 = SampleAtEdge<Format>(read, index + 1, 0);
+            const float r0 = Stereo ? SampleAtEdge<Format>(read, index, rightOffset) : l0;
+            const float r1 = Stereo ? SampleAtEdge<Format>(read, index + 1, rightOffset) : l1;
+            out[i * 2] += (l0 + (l1 - l0) * fraction) * leftGain;
+            out[i * 2 + 1] += (r0 + (r1 - r0) * fraction) * rightGain;
+            at += step;
+            ++i;
+        }
+        if (at >= length || at < 0.0)
+        {
+            if (!read.looping)
+            {
+                position = at;
+                return false;
+            }
+            at = WrapPosition(at, length);
+        }
+    }
+    position = at;
+    return true;
+}
+
+using MixSoundFramesFunction = bool (*)(const VoiceRead&, double&, double, float, float, float*, unsigned int, unsigned int);
+
+// The block loop for a sound's format and width; null for a format the layer does not store.
+MixSoundFramesFunction MixSoundFramesFor(FMOD_SOUND_FORMAT format, bool stereo)
+{
+    switch (format)
+    {
+        case FMOD_SOUND_FORMAT_PCM8:
+            return stereo ? &MixSoundFrames<FMOD_SOUND_FORMAT_PCM8, true> : &MixSoundFrames<FMOD_SOUND_FORMAT_PCM8, false>;
+        case FMOD_SOUND_FORMAT_PCM16:
+            return stereo ? &MixSoundFrames<FMOD_SOUND_FORMAT_PCM16, true> : &MixSoundFrames<FMOD_SOUND_FORMAT_PCM16, false>;
+        case FMOD_SOUND_FORMAT_PCM24:
+            return stereo ? &MixSoundFrames<FMOD_SOUND_FORMAT_PCM24, true> : &MixSoundFrames<FMOD_SOUND_FORMAT_PCM24, false>;
+        case FMOD_SOUND_FORMAT_PCM32:
+            return stereo ? &MixSoundFrames<FMOD_SOUND_FORMAT_PCM32, true> : &MixSoundFrames<FMOD_SOUND_FORMAT_PCM32, false>;
+        case FMOD_SOUND_FORMAT_PCMFLOAT:
+            return stereo ? &MixSoundFrames<FMOD_SOUND_FORMAT_PCMFLOAT, true> : &MixSoundFrames<FMOD_SOUND_FORMAT_PCMFLOAT, false>;
+        default: return nullptr;
+    }
+}
+}  // namespace
+
 void SystemData::MixVoice(Voice& voice, GroupData& group, unsigned int frames)
 {
     if (voice.paused || !voice.placed)
         return;
     float* out = group.mix.data();
+    // The block's frames the voice sounds in, from its start and end clocks: [begin, end), after
+    // which it ends when its end clock falls inside the block (or before it).
     const unsigned long long blockStart = clock;
+    unsigned int begin = 0, end = frames;
+    const bool endsInBlock = voice.endClock != 0 && voice.endClock < blockStart + frames;
+    if (endsInBlock)
+        end = voice.endClock > blockStart ? static_cast<unsigned int>(voice.endClock - blockStart) : 0u;
+    if (voice.startClock > blockStart)
+        begin = static_cast<unsigned int>(std::min<unsigned long long>(voice.startClock - blockStart, frames));
     // 3D: the gain, position pan and Doppler factor of the last update.
     float gain3D = 1.0f;
     float pan = voice.pan;
@@ -1188,70 +1365,33 @@ void SystemData::MixVoice(Voice& voice, GroupData& group, unsigned int frames)
         std::fill(generated, generated + samples, 0.0f);
         if (!dsp.bypass && dsp.description.read != nullptr)
             dsp.description.read(&dsp.state, zero, generated, frames, kOutputChannels, kOutputChannels);
-        for (unsigned int i = 0; i < frames; ++i)
+        for (unsigned int i = begin; i < end; ++i)
         {
-            const unsigned long long now = blockStart + i;
-            if (voice.endClock != 0 && now >= voice.endClock)
-            {
-                EndVoice(voice);
-                return;
-            }
-            if (now < voice.startClock)
-                continue;
             out[i * 2] += generated[i * 2] * leftGain;
             out[i * 2 + 1] += generated[i * 2 + 1] * rightGain;
         }
+        if (endsInBlock)
+            EndVoice(voice);
         return;
     }
 
-    SoundData& sound = *voice.sound;
-    const std::size_t frameBytes = sound.FrameBytes();
-    const int bytesPerSample = BytesPerSample(sound.format);
-    const bool looping = (voice.mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) != 0;
+    const SoundData& sound = *voice.sound;
+    const MixSoundFramesFunction mixFrames = MixSoundFramesFor(sound.format, sound.channels > 1);
+    VoiceRead read;
+    read.bytes = sound.bytes;
+    read.frameBytes = sound.FrameBytes();
+    read.rightOffset = sound.channels > 1 ? static_cast<std::size_t>(BytesPerSample(sound.format)) : 0u;
+    read.length = sound.frames;
+    read.readable = sound.type == FMOD_SOUND_TYPE_USER && sound.stream ? sound.streamFilledFrames : read.length;
+    read.looping = (voice.mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) != 0;
     const double step = voice.frequency * doppler / kOutputRate;
-    const long long length = sound.frames;
-    const long long readable = sound.type == FMOD_SOUND_TYPE_USER && sound.stream ? sound.streamFilledFrames : length;
-    auto sampleAt = [&](long long frame, int channel) -> float {
-        if (frame >= length)
-        {
-            if (!looping)
-                return 0.0f;
-            frame %= length;
-        }
-        if (frame < 0 || frame >= readable)
-            return 0.0f;
-        return ReadSample(sound.bytes + static_cast<std::size_t>(frame) * frameBytes + channel * bytesPerSample, sound.format);
-    };
-    const int rightChannel = sound.channels > 1 ? 1 : 0;
-    for (unsigned int i = 0; i < frames; ++i)
+    if (begin < end && mixFrames != nullptr && !mixFrames(read, voice.position, step, leftGain, rightGain, out, begin, end))
     {
-        const unsigned long long now = blockStart + i;
-        if (voice.endClock != 0 && now >= voice.endClock)
-        {
-            EndVoice(voice);
-            return;
-        }
-        if (now < voice.startClock)
-            continue;
-        const long long index = static_cast<long long>(std::floor(voice.position));
-        const float fraction = static_cast<float>(voice.position - index);
-        const float l0 = sampleAt(index, 0), l1 = sampleAt(index + 1, 0);
-        const float r0 = sampleAt(index, rightChannel), r1 = sampleAt(index + 1, rightChannel);
-        out[i * 2] += (l0 + (l1 - l0) * fraction) * leftGain;
-        out[i * 2 + 1] += (r0 + (r1 - r0) * fraction) * rightGain;
-        voice.position += step;
-        if (voice.position >= length || voice.position < 0.0)
-        {
-            if (!looping)
-            {
-                EndVoice(voice);
-                return;
-            }
-            voice.position = std::fmod(voice.position, static_cast<double>(length));
-            if (voice.position < 0.0)
-                voice.position += length;
-        }
+        EndVoice(voice);
+        return;
     }
+    if (endsInBlock)
+        EndVoice(voice);
 }
 
 void SystemData::PlaceVoices()
