@@ -277,9 +277,11 @@ struct SystemData
 
     // The mixer thread ("FMOD mixer thread"), from init to close. With the speakers it mixes ahead
     // of them on its own from the first update on, keeping up to dspBufferLength x dspBufferCount
-    // frames queued for the device; without them it mixes only the frames handed to it (update
-    // hands it the frames elapsed on the output clock and waits), so every run mixes the same
-    // blocks and the output keeps its bytes.
+    // frames queued for the device. Without them update mixes the frames elapsed on the output
+    // clock before it returns, so every run mixes the same blocks and the output keeps its bytes:
+    // on the calling thread, which then never waits for another, unless the mix calls out of the
+    // layer (a DSP unit's read callback, a user stream's), whose callbacks run on the mixer
+    // thread: then update hands it the frames and waits.
     // The hand-over's lock lends the mixer thread's priority to a holder the machine has
     // descheduled, as mixMutex does; once the thread mixes ahead, the caller's update reads only
     // the atomic flag, so the running mixer never waits on the main thread for it.
@@ -295,6 +297,11 @@ struct SystemData
     // Mixes the frames on the mixer thread and returns when they are mixed (on the calling thread
     // when it is the mixer thread, or when there is none).
     void MixOnMixerThread(unsigned long long frames);
+    // Mixes the frames on the calling thread, in blocks.
+    void MixHere(unsigned long long frames);
+    // Whether mixing would run a callback (an unbypassed DSP unit's read, a playing user stream's
+    // read). Under mixMutex.
+    bool MixCallsOut() const;
     void StartMixingAhead();
 };
 }  // namespace FMOD

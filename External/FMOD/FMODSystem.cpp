@@ -722,20 +722,30 @@ FMOD_RESULT System::update()
     SystemData& d = *m_Data;
     if (!d.initialized)
         return FMOD_ERR_UNINITIALIZED;
+    unsigned long long handOver = 0;
     {
         std::lock_guard<RecursiveInheritingMutex> lock(d.mixMutex);
         d.PlaceVoices();
+        if (!d.device)
+        {
+            // Without the speakers: the frames elapsed on the output clock, mixed here unless the
+            // mix calls out of the layer (DSP read or stream callbacks run on the mixer thread).
+            const unsigned long long target = static_cast<unsigned long long>(std::floor(d.outputClock * kOutputRate));
+            const unsigned long long mixed = d.clock;
+            if (target > mixed)
+            {
+                if (d.MixCallsOut())
+                    handOver = target - mixed;
+                else
+                    d.MixHere(target - mixed);
+            }
+        }
     }
     // The speakers take what the mixer thread mixes ahead of them, from this first update on.
     if (d.device)
-    {
         d.StartMixingAhead();
-        return FMOD_OK;
-    }
-    const unsigned long long target = static_cast<unsigned long long>(std::floor(d.outputClock * kOutputRate));
-    const unsigned long long mixed = d.clock;
-    if (target > mixed)
-        d.MixOnMixerThread(target - mixed);
+    else if (handOver > 0)
+        d.MixOnMixerThread(handOver);
     return FMOD_OK;
 }
 
@@ -1480,12 +1490,28 @@ void SystemData::StartMixingAhead()
     mixerWake.notify_all();
 }
 
+void SystemData::MixHere(unsigned long long frames)
+{
+    for (; frames > 0; frames -= std::min<unsigned long long>(frames, 0xFFFFFFFFull))
+        Mix(static_cast<unsigned int>(std::min<unsigned long long>(frames, 0xFFFFFFFFull)));
+}
+
+bool SystemData::MixCallsOut() const
+{
+    for (const auto& dsp : dsps)
+        if (!dsp->bypass && dsp->description.read != nullptr)
+            return true;
+    for (const Voice& voice : voices)
+        if (voice.live && voice.sound != nullptr && voice.sound->stream && voice.sound->read != nullptr)
+            return true;
+    return false;
+}
+
 void SystemData::MixOnMixerThread(unsigned long long frames)
 {
     if (!mixerThread.joinable() || std::this_thread::get_id() == mixerThread.get_id())
     {
-        for (; frames > 0; frames -= std::min<unsigned long long>(frames, 0xFFFFFFFFull))
-            Mix(static_cast<unsigned int>(std::min<unsigned long long>(frames, 0xFFFFFFFFull)));
+        MixHere(frames);
         return;
     }
     std::unique_lock<InheritingMutex> lock(mixerMutex);
