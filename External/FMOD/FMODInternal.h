@@ -138,6 +138,10 @@ struct GroupData
     // made, so mixing allocates nothing.
     std::vector<float> mix, dspInput, dspOutput;
     void ReserveBlock(std::size_t samples);
+    // The slots of its playing voices in this block, first and last (-1: none), linked through
+    // the system's voiceNext.
+    int firstVoice = -1;
+    int lastVoice = -1;
 };
 
 struct Voice
@@ -235,6 +239,7 @@ struct SystemData
     std::vector<std::unique_ptr<DSPData>> dsps;
     std::vector<std::unique_ptr<SoundData>> sounds;
     std::vector<Voice> voices;
+    std::vector<int> voiceNext;  // per slot: the next slot of its group's voices in the block
     ChannelHandlePages channelHandles;
 
     std::string wavPath;
@@ -261,7 +266,9 @@ struct SystemData
     void Mix(unsigned int frames);
     // Mixes one block into the master group's buffer and returns it (frames x 2 samples).
     const float* MixBlock(unsigned int frames);
-    void MixGroup(GroupData& group, unsigned int frames);
+    // Mixes the group's block into its buffer; false when the block is silence and was left
+    // unwritten.
+    bool MixGroup(GroupData& group, unsigned int frames);
     void MixVoice(Voice& voice, GroupData& group, unsigned int frames);
     // The 3D gain, pan and Doppler factor of every live 3D voice, from its settings and listener 0
     // (the roll-off callback runs here, on the caller's thread). Under mixMutex.

@@ -265,6 +265,7 @@ FMOD_RESULT System::init(int maxChannels, FMOD_INITFLAGS flags, void* extraDrive
         m_Data->device = DeviceOutput::open(kOutputRate, kOutputChannels,
             static_cast<std::size_t>(m_Data->dspBufferLength) * static_cast<std::size_t>(m_Data->dspBufferCount));
     m_Data->voices.assign(static_cast<std::size_t>(maxChannels), Voice());
+    m_Data->voiceNext.assign(static_cast<std::size_t>(maxChannels), -1);
     m_Data->master = m_Data->NewGroup("ChannelGroup master");
     m_Data->clock = 0;
     m_Data->outputClock = 0.0;
@@ -1132,38 +1133,79 @@ namespace
 
 const float* SystemData::MixBlock(unsigned int frames)
 {
-    MixGroup(*master, frames);
+    // Each group's playing voices, in slot order (the summation order), listed once for the block.
+    voiceNext.resize(voices.size());
+    for (auto& group : groups)
+        group->firstVoice = group->lastVoice = -1;
+    for (std::size_t i = 0; i < voices.size(); ++i)
+    {
+        GroupData* group = voices[i].live ? voices[i].group : nullptr;
+        if (group == nullptr)
+            continue;
+        const int slot = static_cast<int>(i);
+        voiceNext[i] = -1;
+        if (group->lastVoice < 0)
+            group->firstVoice = slot;
+        else
+            voiceNext[static_cast<std::size_t>(group->lastVoice)] = slot;
+        group->lastVoice = slot;
+    }
+    if (!MixGroup(*master, frames))
+    {
+        // Silence: the master's block is still the output.
+        const std::size_t samples = static_cast<std::size_t>(frames) * kOutputChannels;
+        master->ReserveBlock(samples);
+        std::fill(master->mix.begin(), master->mix.begin() + static_cast<std::ptrdiff_t>(samples), 0.0f);
+        ScaleSamples(master->mix.data(), master->volume, samples);
+    }
     return master->mix.data();
 }
 
-void SystemData::MixGroup(GroupData& group, unsigned int frames)
+bool SystemData::MixGroup(GroupData& group, unsigned int frames)
 {
     const std::size_t samples = static_cast<std::size_t>(frames) * kOutputChannels;
     // Blocks never exceed the length the buffers were made for; this only guards a group made
     // before a larger length was set.
     group.ReserveBlock(samples);
     float* out = group.mix.data();
-    std::fill(out, out + samples, 0.0f);
-    for (Voice& voice : voices)
+    // A group with nothing in it this block (no voice, no DSP unit that runs, no child that
+    // sounds) is left unwritten: its block would be zeros, scaled by a volume in [0, 1] and added
+    // to its parent's, which changes no bit there.
+    bool written = false;
+    auto write = [&] {
+        if (!written)
+            std::fill(out, out + samples, 0.0f);
+        written = true;
+    };
+    if (group.firstVoice >= 0)
+        write();
+    for (int slot = group.firstVoice; slot >= 0; slot = voiceNext[static_cast<std::size_t>(slot)])
+    {
+        // A callback of this block may have ended it, or moved it to another group.
+        Voice& voice = voices[static_cast<std::size_t>(slot)];
         if (voice.live && voice.group == &group)
             MixVoice(voice, group, frames);
+    }
     for (GroupData* child : group.children)
     {
-        if (!child->connected)
+        if (!child->connected || !MixGroup(*child, frames))
             continue;
-        MixGroup(*child, frames);
+        write();
         AddSamples(out, child->mix.data(), samples);
     }
     for (DSPData* dsp : group.chain)
     {
         if (dsp->bypass || dsp->description.read == nullptr)
             continue;
+        write();
         std::copy(out, out + samples, group.dspInput.begin());
         std::fill(group.dspOutput.begin(), group.dspOutput.begin() + static_cast<std::ptrdiff_t>(samples), 0.0f);
         dsp->description.read(&dsp->state, group.dspInput.data(), group.dspOutput.data(), frames, kOutputChannels, kOutputChannels);
         std::copy(group.dspOutput.begin(), group.dspOutput.begin() + static_cast<std::ptrdiff_t>(samples), out);
     }
-    ScaleSamples(out, group.volume, samples);
+    if (written)
+        ScaleSamples(out, group.volume, samples);
+    return written;
 }
 
 namespace
