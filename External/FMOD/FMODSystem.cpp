@@ -3,6 +3,9 @@
 #include "External/FMOD/FMODInternal.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -1275,6 +1278,58 @@ inline float Interpolate(const unsigned char* sample, std::size_t frameBytes, fl
     }
 }
 
+// The forward run of a 16-bit sound's frames four output frames at a time, for as long as the
+// fourth frame's read stays inside the sound's filled frames (below `inside`): the four read
+// positions step one after another as one at a time does, and each lane of the vector arithmetic
+// is the float arithmetic of Interpolate and the gains, in the same order, so the bytes are the
+// same. Leaves `at` and `i` where the frames one at a time go on.
+template <bool Stereo>
+inline void MixFourFramesAtATime(const unsigned char* bytes, std::size_t frameBytes, std::size_t rightOffset, double inside,
+    double& at, double step, float leftGain, float rightGain, float* __restrict out, unsigned int& i, unsigned int end)
+{
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(1.0f / 32768.0f);
+    const __m128 left = _mm_set1_ps(leftGain), right = _mm_set1_ps(rightGain);
+    auto sample = [&](std::size_t offset) {
+        std::int16_t value;
+        std::memcpy(&value, bytes + offset, 2);
+        return static_cast<int>(value);
+    };
+    while (end - i >= 4 && at < inside)
+    {
+        const double p1 = at + step, p2 = p1 + step, p3 = p2 + step;
+        if (!(p3 < inside))
+            return;
+        const __m128d low = _mm_set_pd(p1, at), high = _mm_set_pd(p3, p2);
+        const __m128i lowIndex = _mm_cvttpd_epi32(low), highIndex = _mm_cvttpd_epi32(high);
+        const __m128 fraction = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(low, _mm_cvtepi32_pd(lowIndex))),
+            _mm_cvtpd_ps(_mm_sub_pd(high, _mm_cvtepi32_pd(highIndex))));
+        const std::size_t f0 = static_cast<std::size_t>(_mm_cvtsi128_si32(lowIndex)) * frameBytes;
+        const std::size_t f1 = static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(lowIndex, 1))) * frameBytes;
+        const std::size_t f2 = static_cast<std::size_t>(_mm_cvtsi128_si32(highIndex)) * frameBytes;
+        const std::size_t f3 = static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(highIndex, 1))) * frameBytes;
+        auto interpolate = [&](std::size_t offset) {
+            const __m128i s0 = _mm_set_epi32(sample(f3 + offset), sample(f2 + offset), sample(f1 + offset), sample(f0 + offset));
+            const __m128i s1 = _mm_set_epi32(sample(f3 + offset + frameBytes), sample(f2 + offset + frameBytes),
+                sample(f1 + offset + frameBytes), sample(f0 + offset + frameBytes));
+            return _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s0), scale),
+                _mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(s1, s0)), scale), fraction));
+        };
+        const __m128 leftValues = interpolate(0);
+        const __m128 rightValues = Stereo ? interpolate(rightOffset) : leftValues;
+        const __m128 l = _mm_mul_ps(leftValues, left), r = _mm_mul_ps(rightValues, right);
+        float* frame = out + static_cast<std::size_t>(i) * 2;
+        _mm_storeu_ps(frame, _mm_add_ps(_mm_loadu_ps(frame), _mm_unpacklo_ps(l, r)));
+        _mm_storeu_ps(frame + 4, _mm_add_ps(_mm_loadu_ps(frame + 4), _mm_unpackhi_ps(l, r)));
+        at = p3 + step;
+        i += 4;
+    }
+#else
+    (void)bytes, (void)frameBytes, (void)rightOffset, (void)inside, (void)at, (void)step, (void)leftGain, (void)rightGain,
+        (void)out, (void)i, (void)end;
+#endif
+}
+
 // Mixes output frames [begin, end) of a sound's voice into `out` (stereo), reading at `position`
 // and stepping it by `step` per frame, linearly interpolated between the two stored frames around
 // it. The inner loops mix the frames whose two reads lie inside the sound's filled frames (the
@@ -1294,6 +1349,8 @@ bool MixSoundFrames(const VoiceRead& read, double& position, double step, float 
     // A position at or past this has its next frame past the filled ones (readable - 1 is whole:
     // below it, the position's floor plus one is below readable).
     const double inside = static_cast<double>(read.readable - 1);
+    // Four frames at a time take their frames' indices as 32-bit integers.
+    const bool vectorReads = read.readable <= 0x7FFFFFFF;
     double at = position;
     auto mixFrame = [&](unsigned int i) {
         // The position is never below 0 here: truncation is its floor.
@@ -1313,12 +1370,17 @@ bool MixSoundFrames(const VoiceRead& read, double& position, double step, float 
             // Forwards the position stays at or above 0 and leaves by `inside` (below the end);
             // backwards it stays below `inside` and leaves below 0.
             if (step >= 0.0)
-                do
+            {
+                if constexpr (Format == FMOD_SOUND_FORMAT_PCM16)
+                    if (vectorReads)
+                        MixFourFramesAtATime<Stereo>(bytes, frameBytes, rightOffset, inside, at, step, leftGain, rightGain, out, i, end);
+                while (i < end && at < inside)
                 {
                     mixFrame(i);
                     at += step;
                     ++i;
-                } while (i < end && at < inside);
+                }
+            }
             else
                 do
                 {
