@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -298,14 +299,17 @@ TEST_F(MixerFixture, ALoopKeepsItsHandleWhereverOnItsPageItLandsAfterTheEndedPag
 
 // A resampled sound read across its end (another rate, a pitch, backwards): a loop interpolates
 // between its last frame and its first, where a sound that does not loop fades toward silence and
-// ends. Each output frame is the interpolation of the two stored frames around the read position.
+// ends. Each output frame is the interpolation of the two stored frames around the read position,
+// in every stored width (as the width stores the ramp), inside the sound as across its end.
 TEST_F(MixerFixture, AResampledLoopInterpolatesAcrossItsEndIntoItsStartAndAOneShotIntoSilence)
 {
-    // A float ramp of 1000 frames that starts far from zero: its first and last frames differ
-    // from each other and from silence.
+    // A ramp of 1000 frames that starts far from zero: its first and last frames differ from each
+    // other and from silence.
     std::vector<float> ramp(1000);
     for (int i = 0; i < 1000; ++i)
         ramp[static_cast<std::size_t>(i)] = 0.25f + 0.0005f * float(i);
+    struct Width { int bits; int tag; double full; };   // the stored value is round(v x full) / (full + 1)
+    const Width widths[] = { { 32, 3, 0.0 }, { 16, 1, 32767.0 }, { 8, 1, 127.0 }, { 24, 1, 8388607.0 } };
     struct Case
     {
         const char* what;
@@ -321,40 +325,116 @@ TEST_F(MixerFixture, AResampledLoopInterpolatesAcrossItsEndIntoItsStartAndAOneSh
         { "one and a half speed", kRate, kRate * 1.5f, 997, true, { 997, 998.5, 0, 1.5, 3 } },
         { "backwards at half speed", kRate, -kRate / 2.0f, 1, true, { 1, 0.5, 0, 999.5, 999, 998.5 } },
         { "half speed, no loop", kRate, kRate / 2.0f, 998, false, { 998, 998.5, 999, 999.5, -1, -1 } },
+        { "three quarters speed inside the sound", kRate, kRate * 0.75f, 10, false,
+            { 10, 10.75, 11.5, 12.25, 13, 13.75, 14.5, 15.25, 16, 16.75 } },
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        Start("");
-        FMOD::Channel* channel = Play(MakeSound(MakeWav(ramp, 1, c.soundRate, 32, 3), c.loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF), true);
-        ASSERT_EQ(channel->setPosition(c.start, FMOD_TIMEUNIT_PCM), FMOD_OK);
-        if (c.frequency != 0.0f)
+    for (const Width& width : widths)
+        for (const Case& c : cases)
         {
-            ASSERT_EQ(channel->setFrequency(c.frequency), FMOD_OK);
-        }
-        ASSERT_EQ(channel->setPaused(false), FMOD_OK);
-        ASSERT_EQ(system->setOutputCapture(unsigned(c.positions.size())), FMOD_OK);
-        ASSERT_EQ(system->mixFrames(unsigned(c.positions.size())), FMOD_OK);
-        const std::vector<float>& mixed = system->getOutputCapture();
-        ASSERT_EQ(mixed.size(), 2 * c.positions.size());
-        for (std::size_t i = 0; i < c.positions.size(); ++i)
-        {
-            const double at = c.positions[i];
-            double expected = 0.0;
-            if (at >= 0.0)
+            SCOPED_TRACE(testing::Message() << c.what << ", " << width.bits << " bits");
+            auto stored = [&](std::size_t index) {
+                const double v = ramp[index];
+                return width.full == 0.0 ? v : double(std::lround(v * width.full)) / (width.full + 1.0);
+            };
+            Start("");
+            FMOD::Channel* channel = Play(MakeSound(MakeWav(ramp, 1, c.soundRate, width.bits, width.tag), c.loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF), true);
+            ASSERT_EQ(channel->setPosition(c.start, FMOD_TIMEUNIT_PCM), FMOD_OK);
+            if (c.frequency != 0.0f)
             {
-                const std::size_t index = static_cast<std::size_t>(at);
-                const double next = index + 1 < ramp.size() ? ramp[index + 1] : c.loop ? ramp[0] : 0.0;
-                expected = ramp[index] + (next - ramp[index]) * (at - double(index));
+                ASSERT_EQ(channel->setFrequency(c.frequency), FMOD_OK);
             }
-            EXPECT_NEAR(mixed[2 * i], expected, 1e-6) << "output frame " << i << ", read at " << at;
-            EXPECT_NEAR(mixed[2 * i + 1], expected, 1e-6) << "output frame " << i << ", read at " << at;
+            ASSERT_EQ(channel->setPaused(false), FMOD_OK);
+            ASSERT_EQ(system->setOutputCapture(unsigned(c.positions.size())), FMOD_OK);
+            ASSERT_EQ(system->mixFrames(unsigned(c.positions.size())), FMOD_OK);
+            const std::vector<float>& mixed = system->getOutputCapture();
+            ASSERT_EQ(mixed.size(), 2 * c.positions.size());
+            for (std::size_t i = 0; i < c.positions.size(); ++i)
+            {
+                const double at = c.positions[i];
+                double expected = 0.0;
+                if (at >= 0.0)
+                {
+                    const std::size_t index = static_cast<std::size_t>(at);
+                    const double next = index + 1 < ramp.size() ? stored(index + 1) : c.loop ? stored(0) : 0.0;
+                    expected = stored(index) + (next - stored(index)) * (at - double(index));
+                }
+                EXPECT_NEAR(mixed[2 * i], expected, 1e-6) << "output frame " << i << ", read at " << at;
+                EXPECT_NEAR(mixed[2 * i + 1], expected, 1e-6) << "output frame " << i << ", read at " << at;
+            }
+            bool playing = false;
+            EXPECT_EQ(channel->isPlaying(&playing), c.loop || c.positions.back() >= 0 ? FMOD_OK : FMOD_ERR_INVALID_HANDLE);
+            system->release();
+            system = nullptr;
         }
-        bool playing = false;
-        EXPECT_EQ(channel->isPlaying(&playing), c.loop ? FMOD_OK : FMOD_ERR_INVALID_HANDLE);
+}
+
+// The mix of a frame does not depend on the block it falls in: a second of sounds of every width,
+// mono and stereo, at pitches above, at and below one and backwards, looping or not, with start
+// and end delays and a group volume, mixed in one call and in pieces of one to seven frames (which
+// the mixer takes one at a time), gives the same bytes.
+TEST_F(MixerFixture, EveryBlockLengthMixesTheSameBytes)
+{
+    struct Width { int bits; int tag; };
+    const Width widths[] = { { 8, 1 }, { 16, 1 }, { 24, 1 }, { 32, 1 }, { 32, 3 } };
+    const float pitches[] = { 1.0f, 0.77f, 1.31f, -0.9f };
+    const unsigned int kFrames = 6000;
+    std::vector<float> mixed[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        Start("", 64);
+        FMOD::ChannelGroup* group = nullptr;
+        ASSERT_EQ(system->createChannelGroup("group", &group), FMOD_OK);
+        ASSERT_EQ(group->setVolume(0.6f), FMOD_OK);
+        unsigned int seed = 12345;
+        int n = 0;
+        for (const Width& width : widths)
+            for (int channels = 1; channels <= 2; ++channels)
+                for (const float pitch : pitches)
+                {
+                    std::vector<float> noise(static_cast<std::size_t>(1500 + 97 * n) * channels);
+                    for (float& v : noise)
+                    {
+                        seed = seed * 1664525u + 1013904223u;
+                        v = float((seed >> 9) & 0xFFFF) / 65536.0f - 0.5f;
+                    }
+                    FMOD::Channel* channel = Play(MakeSound(MakeWav(noise, channels, kRate, width.bits, width.tag),
+                        n % 3 ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF), true);
+                    ASSERT_NE(channel, nullptr);
+                    ASSERT_EQ(channel->setFrequency(kRate * pitch), FMOD_OK);
+                    if (pitch < 0)
+                    {
+                        ASSERT_EQ(channel->setPosition(unsigned(noise.size() / channels - 2), FMOD_TIMEUNIT_PCM), FMOD_OK);
+                    }
+                    ASSERT_EQ(channel->setVolume(0.05f + 0.01f * float(n % 4)), FMOD_OK);
+                    ASSERT_EQ(channel->setPan(-0.9f + 0.05f * float(n)), FMOD_OK);
+                    ASSERT_EQ(channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, 0, unsigned(13 * n)), FMOD_OK);
+                    if (n % 4 == 1)
+                    {
+                        ASSERT_EQ(channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_END, 0, unsigned(3000 + 101 * n)), FMOD_OK);
+                    }
+                    if (n % 2)
+                    {
+                        ASSERT_EQ(channel->setChannelGroup(group), FMOD_OK);
+                    }
+                    ASSERT_EQ(channel->setPaused(false), FMOD_OK);
+                    ++n;
+                }
+        ASSERT_EQ(system->setOutputCapture(kFrames), FMOD_OK);
+        if (run == 0)
+            ASSERT_EQ(system->mixFrames(kFrames), FMOD_OK);
+        else
+            for (unsigned int mixedFrames = 0, piece = 1; mixedFrames < kFrames; mixedFrames += piece, piece = piece % 7 + 1)
+                ASSERT_EQ(system->mixFrames(std::min(piece, kFrames - mixedFrames)), FMOD_OK);
+        mixed[run] = system->getOutputCapture();
         system->release();
         system = nullptr;
     }
+    ASSERT_EQ(mixed[0].size(), 2u * kFrames);
+    EXPECT_GT(Rms(mixed[0]), 0.01);
+    std::size_t firstDifference = 0;
+    while (firstDifference < mixed[0].size() && std::memcmp(&mixed[0][firstDifference], &mixed[1][firstDifference], sizeof(float)) == 0)
+        ++firstDifference;
+    EXPECT_EQ(firstDifference, mixed[0].size()) << "the mixes differ from output sample " << firstDifference;
 }
 
 TEST_F(MixerFixture, StartAndEndDelaysAreSampleExactOnTheMixerClock)
