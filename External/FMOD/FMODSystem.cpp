@@ -268,7 +268,7 @@ FMOD_RESULT System::init(int maxChannels, FMOD_INITFLAGS flags, void* extraDrive
         m_Data->device = DeviceOutput::open(kOutputRate, kOutputChannels,
             static_cast<std::size_t>(m_Data->dspBufferLength) * static_cast<std::size_t>(m_Data->dspBufferCount));
     m_Data->voices.assign(static_cast<std::size_t>(maxChannels), Voice());
-    m_Data->voiceNext.assign(static_cast<std::size_t>(maxChannels), -1);
+    m_Data->voiceNext.resize(static_cast<std::size_t>(maxChannels));
     m_Data->master = m_Data->NewGroup("ChannelGroup master");
     m_Data->clock = 0;
     m_Data->outputClock = 0.0;

@@ -309,7 +309,7 @@ TEST_F(MixerFixture, AResampledLoopInterpolatesAcrossItsEndIntoItsStartAndAOneSh
     for (int i = 0; i < 1000; ++i)
         ramp[static_cast<std::size_t>(i)] = 0.25f + 0.0005f * float(i);
     struct Width { int bits; int tag; double full; };   // the stored value is round(v x full) / (full + 1)
-    const Width widths[] = { { 32, 3, 0.0 }, { 16, 1, 32767.0 }, { 8, 1, 127.0 }, { 24, 1, 8388607.0 } };
+    const Width widths[] = { { 32, 3, 0.0 }, { 16, 1, 32767.0 }, { 8, 1, 127.0 }, { 24, 1, 8388607.0 }, { 32, 1, 2147483647.0 } };
     struct Case
     {
         const char* what;
@@ -318,15 +318,18 @@ TEST_F(MixerFixture, AResampledLoopInterpolatesAcrossItsEndIntoItsStartAndAOneSh
         unsigned int start;
         bool loop;
         std::vector<double> positions;   // the read position of each output frame; -1 past the end
+        bool ended;                      // the channel has ended after them
     };
     const Case cases[] = {
-        { "half speed", kRate, kRate / 2.0f, 998, true, { 998, 998.5, 999, 999.5, 0, 0.5, 1 } },
-        { "a sound at half the output's rate", kRate / 2, 0.0f, 998, true, { 998, 998.5, 999, 999.5, 0, 0.5, 1 } },
-        { "one and a half speed", kRate, kRate * 1.5f, 997, true, { 997, 998.5, 0, 1.5, 3 } },
-        { "backwards at half speed", kRate, -kRate / 2.0f, 1, true, { 1, 0.5, 0, 999.5, 999, 998.5 } },
-        { "half speed, no loop", kRate, kRate / 2.0f, 998, false, { 998, 998.5, 999, 999.5, -1, -1 } },
+        { "half speed", kRate, kRate / 2.0f, 998, true, { 998, 998.5, 999, 999.5, 0, 0.5, 1 }, false },
+        { "a sound at half the output's rate", kRate / 2, 0.0f, 998, true, { 998, 998.5, 999, 999.5, 0, 0.5, 1 }, false },
+        { "one and a half speed", kRate, kRate * 1.5f, 997, true, { 997, 998.5, 0, 1.5, 3 }, false },
+        { "backwards at half speed", kRate, -kRate / 2.0f, 1, true, { 1, 0.5, 0, 999.5, 999, 998.5 }, false },
+        { "half speed, no loop", kRate, kRate / 2.0f, 998, false, { 998, 998.5, 999, 999.5, -1, -1 }, true },
+        // Its last frame read, the position lands on the end itself: the channel ends there.
+        { "its own rate, no loop, to its last frame", kRate, 0.0f, 996, false, { 996, 997, 998, 999 }, true },
         { "three quarters speed inside the sound", kRate, kRate * 0.75f, 10, false,
-            { 10, 10.75, 11.5, 12.25, 13, 13.75, 14.5, 15.25, 16, 16.75 } },
+            { 10, 10.75, 11.5, 12.25, 13, 13.75, 14.5, 15.25, 16, 16.75 }, false },
     };
     for (const Width& width : widths)
         for (const Case& c : cases)
@@ -362,7 +365,7 @@ TEST_F(MixerFixture, AResampledLoopInterpolatesAcrossItsEndIntoItsStartAndAOneSh
                 EXPECT_NEAR(mixed[2 * i + 1], expected, 1e-6) << "output frame " << i << ", read at " << at;
             }
             bool playing = false;
-            EXPECT_EQ(channel->isPlaying(&playing), c.loop || c.positions.back() >= 0 ? FMOD_OK : FMOD_ERR_INVALID_HANDLE);
+            EXPECT_EQ(channel->isPlaying(&playing), c.ended ? FMOD_ERR_INVALID_HANDLE : FMOD_OK);
             system->release();
             system = nullptr;
         }
