@@ -371,6 +371,42 @@ TEST_F(MixerFixture, AResampledLoopInterpolatesAcrossItsEndIntoItsStartAndAOneSh
         }
 }
 
+// A stereo sound of every stored width keeps its two channels apart: its left frames sound on the
+// left, its right frames on the right, read at a pitch (between stored frames) as at its own rate.
+TEST_F(MixerFixture, EveryWidthOfAStereoSoundKeepsItsLeftAndRightApart)
+{
+    struct Width { int bits; int tag; double full; };   // the stored value is round(v x full) / (full + 1)
+    const Width widths[] = { { 8, 1, 127.0 }, { 16, 1, 32767.0 }, { 24, 1, 8388607.0 }, { 32, 1, 2147483647.0 }, { 32, 3, 0.0 } };
+    const float left = 0.5f, right = -0.25f;
+    for (const Width& width : widths)
+        for (const float pitch : { 1.0f, 0.75f })
+        {
+            SCOPED_TRACE(testing::Message() << width.bits << " bits, tag " << width.tag << ", pitch " << pitch);
+            auto stored = [&](double v) { return width.full == 0.0 ? v : double(std::lround(v * width.full)) / (width.full + 1.0); };
+            std::vector<float> frames;
+            for (int i = 0; i < 200; ++i)
+            {
+                frames.push_back(left);
+                frames.push_back(right);
+            }
+            Start("");
+            FMOD::Channel* channel = Play(MakeSound(MakeWav(frames, 2, kRate, width.bits, width.tag)), true);
+            ASSERT_EQ(channel->setFrequency(kRate * pitch), FMOD_OK);
+            ASSERT_EQ(channel->setPaused(false), FMOD_OK);
+            ASSERT_EQ(system->setOutputCapture(100), FMOD_OK);
+            ASSERT_EQ(system->mixFrames(100), FMOD_OK);
+            const std::vector<float>& mixed = system->getOutputCapture();
+            ASSERT_EQ(mixed.size(), 200u);
+            for (std::size_t i = 0; i < 100; ++i)
+            {
+                ASSERT_NEAR(mixed[2 * i], stored(left), 1e-6) << "output frame " << i;
+                ASSERT_NEAR(mixed[2 * i + 1], stored(right), 1e-6) << "output frame " << i;
+            }
+            system->release();
+            system = nullptr;
+        }
+}
+
 // The mix of a frame does not depend on the block it falls in: a second of sounds of every width,
 // mono and stereo, at pitches above, at and below one and backwards, looping or not, with start
 // and end delays and a group volume, mixed in one call and in pieces of one to seven frames (which
