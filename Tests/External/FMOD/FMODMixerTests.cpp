@@ -624,6 +624,27 @@ TEST_F(MixerFixture, PlayDSPIsAGeneratorWithSilentInput)
         EXPECT_NEAR(wav.left[i] - wav.right[i], 0.0625f, 1e-6);
 }
 
+// A DSP unit played as a channel sounds from its start clock up to, not including, its end clock,
+// both inside one block, and has ended after it.
+TEST_F(MixerFixture, APlayedDSPSoundsBetweenItsStartAndEndClocksInsideABlock)
+{
+    Start();
+    float inputSum = 0.0f;
+    FMOD::DSP* dsp = MakeDSP(system, Generator, &inputSum);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playDSP(FMOD_CHANNEL_FREE, dsp, true, &channel), FMOD_OK);
+    ASSERT_EQ(channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, 0, 100), FMOD_OK);
+    ASSERT_EQ(channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_END, 0, 300), FMOD_OK);
+    ASSERT_EQ(channel->setPaused(false), FMOD_OK);
+    ASSERT_EQ(system->mixFrames(1024), FMOD_OK);
+    bool playing = false;
+    EXPECT_EQ(channel->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+    const StereoWav wav = Finish();
+    EXPECT_EQ(FirstSounding(wav.left), 100);
+    EXPECT_EQ(LastSounding(wav.left), 299);
+    EXPECT_EQ(LastSounding(wav.right), 299);
+}
+
 TEST_F(MixerFixture, StreamPlayedAgainEndsItsPreviousChannel)
 {
     Start("");
