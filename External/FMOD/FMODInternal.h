@@ -68,7 +68,8 @@ inline float ReadSampleAs(const unsigned char* p)
         return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8))) * (1.0f / 32768.0f);
     else if constexpr (Format == FMOD_SOUND_FORMAT_PCM24)
     {
-        const std::int32_t value = static_cast<std::int32_t>((p[0] << 8) | (p[1] << 16) | (std::uint32_t(p[2]) << 24)) >> 8;
+        const std::uint32_t bits = (p[0] << 8) | (p[1] << 16) | (std::uint32_t(p[2]) << 24);
+        const std::int32_t value = static_cast<std::int32_t>(bits) >> 8;
         return static_cast<float>(value * (1.0 / 8388608.0));
     }
     else if constexpr (Format == FMOD_SOUND_FORMAT_PCM32)

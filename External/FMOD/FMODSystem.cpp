@@ -1284,8 +1284,9 @@ inline float Interpolate(const unsigned char* sample, std::size_t frameBytes, fl
 // is the float arithmetic of Interpolate and the gains, in the same order, so the bytes are the
 // same. Leaves `at` and `i` where the frames one at a time go on.
 template <bool Stereo>
-inline void MixFourFramesAtATime(const unsigned char* bytes, std::size_t frameBytes, std::size_t rightOffset, double inside,
-    double& at, double step, float leftGain, float rightGain, float* __restrict out, unsigned int& i, unsigned int end)
+inline void MixFourFramesAtATime(const unsigned char* bytes, std::size_t frameBytes, std::size_t rightOffset,
+    double inside, double& at, double step, float leftGain, float rightGain, float* __restrict out, unsigned int& i,
+    unsigned int end)
 {
 #if defined(__SSE2__)
     const __m128 scale = _mm_set1_ps(1.0f / 32768.0f);
@@ -1304,12 +1305,12 @@ inline void MixFourFramesAtATime(const unsigned char* bytes, std::size_t frameBy
         const __m128i lowIndex = _mm_cvttpd_epi32(low), highIndex = _mm_cvttpd_epi32(high);
         const __m128 fraction = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(low, _mm_cvtepi32_pd(lowIndex))),
             _mm_cvtpd_ps(_mm_sub_pd(high, _mm_cvtepi32_pd(highIndex))));
-        const std::size_t f0 = static_cast<std::size_t>(_mm_cvtsi128_si32(lowIndex)) * frameBytes;
-        const std::size_t f1 = static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(lowIndex, 1))) * frameBytes;
-        const std::size_t f2 = static_cast<std::size_t>(_mm_cvtsi128_si32(highIndex)) * frameBytes;
-        const std::size_t f3 = static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(highIndex, 1))) * frameBytes;
+        auto frameAt = [&](__m128i index) { return static_cast<std::size_t>(_mm_cvtsi128_si32(index)) * frameBytes; };
+        const std::size_t f0 = frameAt(lowIndex), f1 = frameAt(_mm_shuffle_epi32(lowIndex, 1));
+        const std::size_t f2 = frameAt(highIndex), f3 = frameAt(_mm_shuffle_epi32(highIndex, 1));
         auto interpolate = [&](std::size_t offset) {
-            const __m128i s0 = _mm_set_epi32(sample(f3 + offset), sample(f2 + offset), sample(f1 + offset), sample(f0 + offset));
+            const __m128i s0 =
+                _mm_set_epi32(sample(f3 + offset), sample(f2 + offset), sample(f1 + offset), sample(f0 + offset));
             const __m128i s1 = _mm_set_epi32(sample(f3 + offset + frameBytes), sample(f2 + offset + frameBytes),
                 sample(f1 + offset + frameBytes), sample(f0 + offset + frameBytes));
             return _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s0), scale),
@@ -1325,8 +1326,8 @@ inline void MixFourFramesAtATime(const unsigned char* bytes, std::size_t frameBy
         i += 4;
     }
 #else
-    (void)bytes, (void)frameBytes, (void)rightOffset, (void)inside, (void)at, (void)step, (void)leftGain, (void)rightGain,
-        (void)out, (void)i, (void)end;
+    (void)bytes, (void)frameBytes, (void)rightOffset, (void)inside, (void)at, (void)step;
+    (void)leftGain, (void)rightGain, (void)out, (void)i, (void)end;
 #endif
 }
 
@@ -1373,7 +1374,8 @@ bool MixSoundFrames(const VoiceRead& read, double& position, double step, float 
             {
                 if constexpr (Format == FMOD_SOUND_FORMAT_PCM16)
                     if (vectorReads)
-                        MixFourFramesAtATime<Stereo>(bytes, frameBytes, rightOffset, inside, at, step, leftGain, rightGain, out, i, end);
+                        MixFourFramesAtATime<Stereo>(
+                            bytes, frameBytes, rightOffset, inside, at, step, leftGain, rightGain, out, i, end);
                 while (i < end && at < inside)
                 {
                     mixFrame(i);
@@ -1417,7 +1419,14 @@ bool MixSoundFrames(const VoiceRead& read, double& position, double step, float 
     return true;
 }
 
-using MixSoundFramesFunction = bool (*)(const VoiceRead&, double&, double, float, float, float*, unsigned int, unsigned int);
+using MixSoundFramesFunction =
+    bool (*)(const VoiceRead&, double&, double, float, float, float*, unsigned int, unsigned int);
+
+template <FMOD_SOUND_FORMAT Format>
+MixSoundFramesFunction MixSoundFramesOf(bool stereo)
+{
+    return stereo ? &MixSoundFrames<Format, true> : &MixSoundFrames<Format, false>;
+}
 
 // The block loop for a sound's format and width; null for a format the layer does not store.
 MixSoundFramesFunction MixSoundFramesFor(FMOD_SOUND_FORMAT format, bool stereo)
@@ -1425,15 +1434,15 @@ MixSoundFramesFunction MixSoundFramesFor(FMOD_SOUND_FORMAT format, bool stereo)
     switch (format)
     {
         case FMOD_SOUND_FORMAT_PCM8:
-            return stereo ? &MixSoundFrames<FMOD_SOUND_FORMAT_PCM8, true> : &MixSoundFrames<FMOD_SOUND_FORMAT_PCM8, false>;
+            return MixSoundFramesOf<FMOD_SOUND_FORMAT_PCM8>(stereo);
         case FMOD_SOUND_FORMAT_PCM16:
-            return stereo ? &MixSoundFrames<FMOD_SOUND_FORMAT_PCM16, true> : &MixSoundFrames<FMOD_SOUND_FORMAT_PCM16, false>;
+            return MixSoundFramesOf<FMOD_SOUND_FORMAT_PCM16>(stereo);
         case FMOD_SOUND_FORMAT_PCM24:
-            return stereo ? &MixSoundFrames<FMOD_SOUND_FORMAT_PCM24, true> : &MixSoundFrames<FMOD_SOUND_FORMAT_PCM24, false>;
+            return MixSoundFramesOf<FMOD_SOUND_FORMAT_PCM24>(stereo);
         case FMOD_SOUND_FORMAT_PCM32:
-            return stereo ? &MixSoundFrames<FMOD_SOUND_FORMAT_PCM32, true> : &MixSoundFrames<FMOD_SOUND_FORMAT_PCM32, false>;
+            return MixSoundFramesOf<FMOD_SOUND_FORMAT_PCM32>(stereo);
         case FMOD_SOUND_FORMAT_PCMFLOAT:
-            return stereo ? &MixSoundFrames<FMOD_SOUND_FORMAT_PCMFLOAT, true> : &MixSoundFrames<FMOD_SOUND_FORMAT_PCMFLOAT, false>;
+            return MixSoundFramesOf<FMOD_SOUND_FORMAT_PCMFLOAT>(stereo);
         default: return nullptr;
     }
 }
@@ -1499,7 +1508,8 @@ void SystemData::MixVoice(Voice& voice, GroupData& group, unsigned int frames)
     read.readable = sound.type == FMOD_SOUND_TYPE_USER && sound.stream ? sound.streamFilledFrames : read.length;
     read.looping = (voice.mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) != 0;
     const double step = voice.frequency * doppler / kOutputRate;
-    if (begin < end && mixFrames != nullptr && !mixFrames(read, voice.position, step, leftGain, rightGain, out, begin, end))
+    if (begin < end && mixFrames != nullptr &&
+        !mixFrames(read, voice.position, step, leftGain, rightGain, out, begin, end))
     {
         EndVoice(voice);
         return;

@@ -270,7 +270,8 @@ TEST_F(MixerFixture, ALoopKeepsItsHandleWhereverOnItsPageItLandsAfterTheEndedPag
         for (int i = 0; i < place; ++i)
             ASSERT_EQ(Play(blip, true)->stop(), FMOD_OK);
         FMOD::Channel* loop = Play(tone);
-        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(loop) % std::uintptr_t(pageBytes), std::size_t(place) * sizeof(FMOD::Channel))
+        const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(loop) % std::uintptr_t(pageBytes);
+        ASSERT_EQ(offset, std::size_t(place) * sizeof(FMOD::Channel))
             << "the loop's handle is not where the page's handles were counted to put it";
         // Two pages more of plays that end: each fresh page gives back the pages without a live play.
         for (int i = 0; i < 2 * perPage + 1; ++i)
@@ -309,7 +310,8 @@ TEST_F(MixerFixture, AResampledLoopInterpolatesAcrossItsEndIntoItsStartAndAOneSh
     for (int i = 0; i < 1000; ++i)
         ramp[static_cast<std::size_t>(i)] = 0.25f + 0.0005f * float(i);
     struct Width { int bits; int tag; double full; };   // the stored value is round(v x full) / (full + 1)
-    const Width widths[] = { { 32, 3, 0.0 }, { 16, 1, 32767.0 }, { 8, 1, 127.0 }, { 24, 1, 8388607.0 }, { 32, 1, 2147483647.0 } };
+    const Width widths[] = {
+        { 32, 3, 0.0 }, { 16, 1, 32767.0 }, { 8, 1, 127.0 }, { 24, 1, 8388607.0 }, { 32, 1, 2147483647.0 } };
     struct Case
     {
         const char* what;
@@ -322,7 +324,8 @@ TEST_F(MixerFixture, AResampledLoopInterpolatesAcrossItsEndIntoItsStartAndAOneSh
     };
     const Case cases[] = {
         { "half speed", kRate, kRate / 2.0f, 998, true, { 998, 998.5, 999, 999.5, 0, 0.5, 1 }, false },
-        { "a sound at half the output's rate", kRate / 2, 0.0f, 998, true, { 998, 998.5, 999, 999.5, 0, 0.5, 1 }, false },
+        { "a sound at half the output's rate", kRate / 2, 0.0f, 998, true,
+            { 998, 998.5, 999, 999.5, 0, 0.5, 1 }, false },
         { "one and a half speed", kRate, kRate * 1.5f, 997, true, { 997, 998.5, 0, 1.5, 3 }, false },
         { "backwards at half speed", kRate, -kRate / 2.0f, 1, true, { 1, 0.5, 0, 999.5, 999, 998.5 }, false },
         { "half speed, no loop", kRate, kRate / 2.0f, 998, false, { 998, 998.5, 999, 999.5, -1, -1 }, true },
@@ -340,7 +343,8 @@ TEST_F(MixerFixture, AResampledLoopInterpolatesAcrossItsEndIntoItsStartAndAOneSh
                 return width.full == 0.0 ? v : double(std::lround(v * width.full)) / (width.full + 1.0);
             };
             Start("");
-            FMOD::Channel* channel = Play(MakeSound(MakeWav(ramp, 1, c.soundRate, width.bits, width.tag), c.loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF), true);
+            const FMOD_MODE mode = c.loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF;
+            FMOD::Channel* channel = Play(MakeSound(MakeWav(ramp, 1, c.soundRate, width.bits, width.tag), mode), true);
             ASSERT_EQ(channel->setPosition(c.start, FMOD_TIMEUNIT_PCM), FMOD_OK);
             if (c.frequency != 0.0f)
             {
@@ -376,13 +380,16 @@ TEST_F(MixerFixture, AResampledLoopInterpolatesAcrossItsEndIntoItsStartAndAOneSh
 TEST_F(MixerFixture, EveryWidthOfAStereoSoundKeepsItsLeftAndRightApart)
 {
     struct Width { int bits; int tag; double full; };   // the stored value is round(v x full) / (full + 1)
-    const Width widths[] = { { 8, 1, 127.0 }, { 16, 1, 32767.0 }, { 24, 1, 8388607.0 }, { 32, 1, 2147483647.0 }, { 32, 3, 0.0 } };
+    const Width widths[] = {
+        { 8, 1, 127.0 }, { 16, 1, 32767.0 }, { 24, 1, 8388607.0 }, { 32, 1, 2147483647.0 }, { 32, 3, 0.0 } };
     const float left = 0.5f, right = -0.25f;
     for (const Width& width : widths)
         for (const float pitch : { 1.0f, 0.75f })
         {
             SCOPED_TRACE(testing::Message() << width.bits << " bits, tag " << width.tag << ", pitch " << pitch);
-            auto stored = [&](double v) { return width.full == 0.0 ? v : double(std::lround(v * width.full)) / (width.full + 1.0); };
+            auto stored = [&](double v) {
+                return width.full == 0.0 ? v : double(std::lround(v * width.full)) / (width.full + 1.0);
+            };
             std::vector<float> frames;
             for (int i = 0; i < 200; ++i)
             {
@@ -442,7 +449,8 @@ TEST_F(MixerFixture, EveryBlockLengthMixesTheSameBytes)
                     ASSERT_EQ(channel->setFrequency(kRate * pitch), FMOD_OK);
                     if (pitch < 0)
                     {
-                        ASSERT_EQ(channel->setPosition(unsigned(noise.size() / channels - 2), FMOD_TIMEUNIT_PCM), FMOD_OK);
+                        const unsigned int last = unsigned(noise.size() / channels - 2);
+                        ASSERT_EQ(channel->setPosition(last, FMOD_TIMEUNIT_PCM), FMOD_OK);
                     }
                     ASSERT_EQ(channel->setVolume(0.05f + 0.01f * float(n % 4)), FMOD_OK);
                     ASSERT_EQ(channel->setPan(-0.9f + 0.05f * float(n)), FMOD_OK);
@@ -462,8 +470,8 @@ TEST_F(MixerFixture, EveryBlockLengthMixesTheSameBytes)
         if (run == 0)
             ASSERT_EQ(system->mixFrames(kFrames), FMOD_OK);
         else
-            for (unsigned int mixedFrames = 0, piece = 1; mixedFrames < kFrames; mixedFrames += piece, piece = piece % 7 + 1)
-                ASSERT_EQ(system->mixFrames(std::min(piece, kFrames - mixedFrames)), FMOD_OK);
+            for (unsigned int done = 0, piece = 1; done < kFrames; done += piece, piece = piece % 7 + 1)
+                ASSERT_EQ(system->mixFrames(std::min(piece, kFrames - done)), FMOD_OK);
         mixed[run] = system->getOutputCapture();
         system->release();
         system = nullptr;
@@ -471,7 +479,8 @@ TEST_F(MixerFixture, EveryBlockLengthMixesTheSameBytes)
     ASSERT_EQ(mixed[0].size(), 2u * kFrames);
     EXPECT_GT(Rms(mixed[0]), 0.01);
     std::size_t firstDifference = 0;
-    while (firstDifference < mixed[0].size() && std::memcmp(&mixed[0][firstDifference], &mixed[1][firstDifference], sizeof(float)) == 0)
+    while (firstDifference < mixed[0].size() &&
+           std::memcmp(&mixed[0][firstDifference], &mixed[1][firstDifference], sizeof(float)) == 0)
         ++firstDifference;
     EXPECT_EQ(firstDifference, mixed[0].size()) << "the mixes differ from output sample " << firstDifference;
 }

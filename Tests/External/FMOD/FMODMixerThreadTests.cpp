@@ -143,7 +143,8 @@ TEST(MixerThread, WithoutACallbackToRunUpdateMixesItsFramesOnItsOwnThreadWithout
         ASSERT_EQ(system->getMasterChannelGroup(&master), FMOD_OK);
         ASSERT_EQ(master->addDSP(unit, nullptr), FMOD_OK);
         FMOD::Channel* channel = nullptr;
-        ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, SoundFromWav(system, MakeWav(Sine(440.0, 0.5, 30000), 1, 44100, 16), FMOD_LOOP_NORMAL), false, &channel), FMOD_OK);
+        FMOD::Sound* tone = SoundFromWav(system, MakeWav(Sine(440.0, 0.5, 30000), 1, 44100, 16), FMOD_LOOP_NORMAL);
+        ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, tone, false, &channel), FMOD_OK);
         ASSERT_EQ(channel->setFrequency(40000.0f), FMOD_OK);
         ASSERT_EQ(system->setOutputCapture(2 * 44100), FMOD_OK);
         if (run == 0)
@@ -154,7 +155,8 @@ TEST(MixerThread, WithoutACallbackToRunUpdateMixesItsFramesOnItsOwnThreadWithout
             {
                 ASSERT_EQ(system->setOutputClock(frame / 60.0), FMOD_OK);
                 ASSERT_EQ(system->update(), FMOD_OK);
-                ASSERT_EQ(system->getDSPClock64(), static_cast<unsigned long long>(std::floor(frame / 60.0 * 44100))) << "frame " << frame;
+                const auto elapsed = static_cast<unsigned long long>(std::floor(frame / 60.0 * 44100));
+                ASSERT_EQ(system->getDSPClock64(), elapsed) << "frame " << frame;
             }
             // A hand-over waits at least once a frame; a stray wait of the machine's is allowed.
             EXPECT_LT(VoluntarySwitches() - before, 10) << "the updates waited";
