@@ -171,3 +171,44 @@ TEST(MutateProgram, AnArgumentWithoutItsValueOrOutOfRangeIsRefusedWithTheUsage)
                                    {"--checkout", root, "--build", root + "/build", "--budget", "0.5", "--list"});
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
 }
+
+TEST(MutateProgram, AProgramAnEarlierFaultFedIsBuiltAgainBeforeItRunsForTheNextFault)
+{
+    // Two libraries, each with one fault its own test catches; --tests runs both tests for every
+    // fault. A test program still holding the first fault must not be run for the second.
+    TemporaryFolder scratch;
+    const std::string root = scratch / "checkout";
+    WriteText(root + "/CMakeLists.txt", R"(cmake_minimum_required(VERSION 3.20)
+project(two CXX)
+enable_testing()
+add_library(first Runtime/First.cpp)
+add_library(second Runtime/Second.cpp)
+add_executable(first_tests Tests/FirstTests.cpp)
+target_link_libraries(first_tests first)
+add_test(NAME first_tests COMMAND first_tests)
+add_executable(second_tests Tests/SecondTests.cpp)
+target_link_libraries(second_tests second)
+add_test(NAME second_tests COMMAND second_tests)
+)");
+    WriteText(root + "/Runtime/First.cpp", "int First() { return 0; }\n");
+    WriteText(root + "/Runtime/Second.cpp", "int Second() { return 0; }\n");
+    WriteText(root + "/Tests/FirstTests.cpp", "int First();\nint main() { return First() == 7 ? 0 : 1; }\n");
+    WriteText(root + "/Tests/SecondTests.cpp", "int Second();\nint main() { return Second() >= 7 ? 0 : 1; }\n");
+    WriteText(root + "/.gitignore", "build/\n");
+    const std::string git = "git -c user.name=test -c user.email=test@example.invalid";
+    ASSERT_EQ(Shell(root, "git init -q -b main . && " + git + " add -A && " + git + " commit -qm base"), 0);
+    // First's 7 -> 8 fails first_tests; Second's 7 -> 8 passes second_tests.
+    WriteText(root + "/Runtime/First.cpp", "int First()\n{\n    return 7;\n}\n");
+    WriteText(root + "/Runtime/Second.cpp", "int Second()\n{\n    return 7;\n}\n");
+    ASSERT_EQ(Shell(root, "git checkout -q -b work && " + git + " commit -qam change"), 0);
+    ASSERT_EQ(Shell(root, "cmake -S . -B build -G Ninja && cmake --build build"), 0);
+
+    for (const char* seed : {"1", "2", "3"})
+    {
+        ChildRun run = RunChildProgram(ORVEL_MUTATE_PATH, {"--checkout", root, "--build", root + "/build", "--tests",
+                                                           "_tests$", "--jobs", "1", "--seed", seed});
+        ASSERT_EQ(run.status, 0) << run.output << run.errors;
+        EXPECT_EQ(Count(run.output, "\nkilled +\\[\\d/2\\] Runtime/First.cpp:3 .* by first_tests"), 1) << run.output;
+        EXPECT_EQ(Count(run.output, "\nsurvived +\\[\\d/2\\] Runtime/Second.cpp:3 "), 1) << run.output;
+    }
+}

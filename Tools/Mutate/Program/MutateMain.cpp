@@ -459,6 +459,19 @@ int main(int argc, char** argv)
     std::regex testsFilter(options.tests.empty() ? "$^" : options.tests);
     std::regex skipFilter(options.skip.empty() ? "$^" : options.skip);
 
+    // Every output ninja can build, relative to the build folder ("path: rule" lines).
+    std::set<std::string> buildOutputs;
+    {
+        std::istringstream lines(Run({"ninja", "-C", build, "-t", "targets", "all"}).output);
+        std::string line;
+        while (std::getline(lines, line))
+        {
+            std::size_t colon = line.rfind(": ");
+            if (colon != std::string::npos)
+                buildOutputs.insert(line.substr(0, colon));
+        }
+    }
+
     std::map<std::string, Target> targets;
     auto targetOf = [&](const std::string& path) -> const Target& {
         auto found = targets.find(path);
@@ -475,8 +488,11 @@ int main(int argc, char** argv)
             if (!chosen)
                 continue;
             target.entries.push_back(entry.name);
+            // Every program of the build an entry runs is brought up to date, not only those the
+            // file feeds: one a fault in another file fed holds that fault until it is built again.
             for (const std::string& token : entry.tokens)
-                if (reached.count(token))
+                if (reached.count(token) || (token.compare(0, build.size() + 1, build + "/") == 0 &&
+                                             buildOutputs.count(token.substr(build.size() + 1))))
                     toBuild.insert(token);
         }
         // Entries named by --tests may run what the file feeds without naming it (the player, the
