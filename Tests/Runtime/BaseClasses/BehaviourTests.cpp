@@ -13,6 +13,15 @@ namespace
     class BehaviourTest : public ObjectModelFixture
     {
     protected:
+        // Managers of this case's own: the process-wide ones keep whatever earlier cases left in
+        // their call arrays (the empty slots of destroyed behaviours), which changes where this
+        // case's behaviours sit.
+        void SetUp() override
+        {
+            ObjectModelFixture::SetUp();
+            CleanupBehaviourManagers();
+            InitializeBehaviourManagers();
+        }
         void TearDown() override
         {
             for (GameObject* gameObject : m_Made)
@@ -201,6 +210,42 @@ TEST_F(BehaviourTest, PassRunFromInsideACallSeesOnlyWhatIsLiveThen)
     EXPECT_EQ((Lines{ "update a", "update b", "update a", "update b", "update d", "update c", "update d" }), RunUpdate());
     b[1]->onUpdate = nullptr;
     EXPECT_EQ((Lines{ "update a", "update b", "update c", "update d" }), RunUpdate());
+}
+
+// Behaviours enabled in a call and taken in by a pass run from inside it: after the outer pass
+// each leaves exactly itself, however the outer pass moved them to close a gap before them.
+TEST_F(BehaviourTest, BehavioursTakenInByANestedPassLeaveOnlyThemselvesAfterIt)
+{
+    std::vector<RecordingBehaviour*> b = ActiveObjectWith({ { "gone", 0 }, { "a", 0 }, { "b", 0 }, { "n1", 0 },
+        { "n2", 0 } });
+    RecordingBehaviour* first = b[3];
+    RecordingBehaviour* second = b[4];
+    first->SetEnabled(false);
+    second->SetEnabled(false);
+    EXPECT_EQ((Lines{ "update gone", "update a", "update b" }), RunUpdate());
+    b[0]->SetEnabled(false);        // a gap at the front of the key, closed by the next pass
+    bool nested = false;
+    b[1]->onUpdate = [&](RecordingBehaviour&) {
+        if (nested)
+            return;
+        nested = true;
+        first->SetEnabled(true);    // pending: taken in by the pass below
+        second->SetEnabled(true);
+        GetBehaviourManager().Update();
+    };
+    EXPECT_EQ((Lines{ "update a", "update a", "update n1", "update n2", "update b" }), RunUpdate());
+    b[1]->onUpdate = nullptr;
+    EXPECT_EQ((Lines{ "update a", "update b", "update n1", "update n2" }), RunUpdate());
+
+    first->SetEnabled(false);
+    EXPECT_EQ((Lines{ "update a", "update b", "update n2" }), RunUpdate());
+    second->SetEnabled(false);
+    EXPECT_EQ((Lines{ "update a", "update b" }), RunUpdate());
+    b[2]->SetEnabled(false);
+    EXPECT_EQ((Lines{ "update a" }), RunUpdate());
+    second->SetEnabled(true);
+    EXPECT_EQ((Lines{ "update a", "update n2" }), RunUpdate());
+    EXPECT_EQ(2, GetBehaviourManager().GetRegisteredCount());
 }
 
 TEST_F(BehaviourTest, EnabledFlagIsOneByteAlignedToFourInTheStoredForm)
