@@ -96,13 +96,13 @@ namespace OrvelEngine
                 int number = slot->batchCall;
                 if ((uint)number >= (uint)calls.Length)
                     return index;
-                Object target = calls[number].target;
+                PerFrameCall entry = calls[number];
                 // Compared as a reference: the engine's equality asks native code.
-                if ((object)target == null || target.m_CachedPtr != slot->owner)
+                if ((object)entry.target == null || entry.target.m_CachedPtr != slot->owner)
                     return index;
-                calling = target;
+                calling = entry.target;
                 pass->hiddenBegin = (IntPtr)(index + 1);
-                calls[number].call();
+                entry.call();
             }
             return end;
         }

@@ -37,6 +37,9 @@ namespace
         // The managed call array, held by a pinned handle (its address is kept).
         MonoArray* calls = nullptr;
         std::uint32_t handle = 0;
+        // Its entries and their count, for the fetches ahead of each part.
+        const CallEntry* entries = nullptr;
+        std::int32_t length = 0;
         // Numbers handed out count from 1; given-back numbers are handed out again first.
         std::int32_t nextNumber = 1;
         std::vector<std::int32_t> freeNumbers;
@@ -62,6 +65,8 @@ namespace
         const std::uint32_t previous = gBatch.handle;
         gBatch.handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(calls), true);
         gBatch.calls = calls;
+        gBatch.entries = Entry(calls, 0);
+        gBatch.length = Length(calls);
         if (previous != 0)
             mono_gchandle_free(previous);
     }
@@ -158,19 +163,19 @@ namespace
 {
     // Slots per entry into managed code: while one part runs, the instances and calls of the
     // next are fetched, which the managed loop cannot ask for itself.
-    const std::size_t kPartLength = 64;
+    const std::size_t kPartLength = 256;
 
     // A fetch is only a hint: an entry that is empty or gone costs nothing, never a fault.
     void FetchPart(const BehaviourCallView& view, std::size_t begin, std::size_t end)
     {
-        MonoArray* calls = gBatch.calls;
-        const std::int32_t length = Length(calls);
+        const CallEntry* entries = gBatch.entries;
+        const std::int32_t length = gBatch.length;
         for (std::size_t index = begin; index < end; ++index)
         {
             const std::int32_t number = view.slots[index].batchCall;
             if (number <= 0 || number >= length)
                 continue;
-            const CallEntry& entry = *Entry(calls, number);
+            const CallEntry& entry = entries[number];
             __builtin_prefetch(entry.target);
             __builtin_prefetch(entry.call);
         }
