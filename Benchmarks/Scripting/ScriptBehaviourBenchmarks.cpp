@@ -2,8 +2,9 @@
 //   - the Update pass over 1 000, 10 000 and 100 000 script components whose Update increments a
 //     field, against the same pass over as many native behaviours (the player-loop benchmark's
 //     setup, in a manager of their own), the two passes alternated round by round: ns per call
-//     and the ratio (target: at most 6), the frame with the scripts in ns per script call, and
-//     for the larger sizes both per-call figures against those of 1 000 (target: at most 2);
+//     and the ratio (target: at most 2.5 at 1 000), the frame with the scripts in ns per script
+//     call, and for the larger sizes both per-call figures against those of 1 000 (target: at
+//     most 2);
 //   - 1 000 coroutines yielding null: ns per resume and managed bytes allocated per resume;
 //   - SendMessage of a one-int method against a direct managed call of it: ns each.
 // The scripts are EngineBenchmarks.dll (Benchmarks/Scripting/Managed) over the build's engine API.
@@ -126,9 +127,9 @@ namespace
         state.counters["script_ns_per_call"] = scriptNsPerCall;
         state.counters["native_ns_per_call"] = pass.second / count;
         state.counters["ratio"] = pass.ratio;
-        std::printf("Update pass over %d behaviours: script %.2f ns/call, native %.2f ns/call, ratio %.2fx (target 6x); "
-            "frame with the scripts %.1f us, %.2f ns per script call\n", count, scriptNsPerCall, pass.second / count,
-            pass.ratio, frame.first / 1000.0, frameNsPerCall);
+        std::printf("Update pass over %d behaviours: script %.2f ns/call, native %.2f ns/call, ratio %.2fx "
+            "(target 2.5x at 1 000); frame with the scripts %.1f us, %.2f ns per script call\n", count, scriptNsPerCall,
+            pass.second / count, pass.ratio, frame.first / 1000.0, frameNsPerCall);
         auto smallest = gNsPerCall.find(1000);
         if (count > 1000 && smallest != gNsPerCall.end())
         {

@@ -80,8 +80,10 @@ namespace OrvelEngine
         }
     }
 
-    // Calls by reflection, for arguments the engine cannot pass directly; called by name.
-    internal static class SetupCoroutine
+    // Calls by reflection, for arguments the engine cannot pass directly; called by name. The
+    // per-frame calls of scripts live in the same class (PerFrameCalls.cs): a log's trace shows
+    // nothing of this class's frames.
+    internal static partial class SetupCoroutine
     {
         public static object InvokeMember(object behaviour, string name, object variable)
         {

@@ -12,7 +12,8 @@ namespace OrvelEngine
     public class Object
     {
         private int m_InstanceID;
-        private IntPtr m_CachedPtr;
+        // Read by the per-frame call loop (SetupCoroutine.RunPerFrameCalls).
+        internal IntPtr m_CachedPtr;
 
         // Works on destroyed objects: the stored ID outlives the native object.
         public int GetInstanceID()

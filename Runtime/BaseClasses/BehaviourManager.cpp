@@ -8,6 +8,7 @@ namespace
     FixedBehaviourManager* gFixedBehaviourManager = nullptr;
     LateBehaviourManager* gLateBehaviourManager = nullptr;
     UpdateManager* gUpdateManager = nullptr;
+    BehaviourBatchRunner gBatchRunner = nullptr;
 
     template<class T>
     T& Instance(T*& slot)
@@ -59,6 +60,14 @@ int BaseBehaviourManager::GetRegisteredCount() const
     return count;
 }
 
+int BaseBehaviourManager::GetCallSlotCount() const
+{
+    int count = 0;
+    for (Container::const_iterator it = m_Lists.begin(); it != m_Lists.end(); ++it)
+        count += (int)it->second.order->calls.size();
+    return count;
+}
+
 void BaseBehaviourManager::IntegrateLists()
 {
     for (Container::iterator it = m_Lists.begin(); it != m_Lists.end(); ++it)
@@ -73,10 +82,39 @@ void BaseBehaviourManager::IntegrateLists()
             Behaviour* owner = link.GetData();
             link.m_CallArray = &order;
             link.m_CallIndex = order.calls.size();
-            order.calls.push_back({ &link, owner, owner->GetGameObjectPtr(), owner->GetCachedScriptingObject() });
+            order.calls.push_back({ &link, owner, owner->GetGameObjectPtr(), owner->GetCachedScriptingObject(),
+                link.m_BatchCall, 0 });
         }
+        order.view.slots = order.calls.data();
         it->second.live->append(pending);
     }
+}
+
+void BaseBehaviourManager::CloseGaps(BehaviourCallArray& order)
+{
+    if (order.holes == 0)
+        return;
+    order.holes = 0;
+    std::vector<BehaviourCall>& calls = order.calls;
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < calls.size(); ++index)
+    {
+        const BehaviourCall call = calls[index];
+        if (call.node == nullptr)
+            continue;
+        if (kept != index)
+        {
+            calls[kept] = call;
+            call.node->m_CallIndex = kept;
+        }
+        ++kept;
+    }
+    calls.resize(kept);
+}
+
+void SetBehaviourBatchRunner(BehaviourBatchRunner runner)
+{
+    gBatchRunner = runner;
 }
 
 namespace
@@ -105,8 +143,10 @@ void BaseBehaviourManager::CommonUpdate()
 {
     IntegrateLists();
     PassDepth depth(m_PassDepth);
-    // A pass run from inside a call leaves the slots where they are: the outer pass holds indices.
-    const bool closeGaps = m_PassDepth == 1;
+    // A pass run from inside a call leaves the slots where they are (the outer pass holds
+    // indices) and makes its calls one by one.
+    const bool outer = m_PassDepth == 1;
+    const BehaviourBatchRunner runner = outer ? gBatchRunner : nullptr;
 
     // Keys created by calls during the pass enter the map without invalidating the iterator;
     // their nodes wait in pending lists, so their arrays are empty this pass.
@@ -114,56 +154,60 @@ void BaseBehaviourManager::CommonUpdate()
     {
         BehaviourCallArray& order = *it->second.order;
         std::vector<BehaviourCall>& calls = order.calls;
+        if (outer)
+            CloseGaps(order);
         // Nodes appended from here on (by a pass run inside a call) were called by that pass.
         const std::size_t count = calls.size();
-        const std::size_t hiddenBegin = order.hiddenBegin, hiddenEnd = order.hiddenEnd;
-        std::size_t kept = 0;
-        for (std::size_t index = 0; index < count; ++index)
+        const std::size_t hiddenBegin = order.view.hiddenBegin, hiddenEnd = order.view.hiddenEnd;
+        if (outer)
+            order.view.hiddenEnd = count;
+        std::size_t index = 0;
+        while (index < count)
         {
             if (index + kFetchAhead < count)
             {
                 // The behaviour's first two cache lines; for a script, the game object's two and
-                // the instance's first too (a native behaviour's call reads neither).
+                // the instance's first too (a native behaviour's call reads neither). A batch
+                // call reads none of them.
                 const BehaviourCall& ahead = calls[index + kFetchAhead];
-                FetchTwoLines(ahead.owner);
-                if (ahead.instance != nullptr)
+                if (ahead.batchCall == 0)
                 {
-                    FetchTwoLines(ahead.gameObject);
-                    __builtin_prefetch(ahead.instance);
+                    FetchTwoLines(ahead.owner);
+                    if (ahead.instance != nullptr)
+                    {
+                        FetchTwoLines(ahead.gameObject);
+                        __builtin_prefetch(ahead.instance);
+                    }
                 }
             }
             if (index >= hiddenBegin && index < hiddenEnd)
-                continue;
-            BehaviourCall call = calls[index];
-            if (call.node == nullptr)
-                continue;
-            if (closeGaps)
             {
-                if (kept != index)
+                index = hiddenEnd;
+                continue;
+            }
+            const BehaviourCall call = calls[index];
+            if (call.node == nullptr)
+            {
+                ++index;
+                continue;
+            }
+            if (outer)
+                order.view.hiddenBegin = index + 1;
+            if (call.batchCall != 0 && runner != nullptr)
+            {
+                // Given back where it began, the slot is the pass's own to call.
+                const std::size_t next = runner(order.view, index, count);
+                if (next != index)
                 {
-                    calls[kept] = call;
-                    calls[index].node = nullptr;
-                    call.node->m_CallIndex = kept;
+                    index = next;
+                    continue;
                 }
-                ++kept;
-                order.hiddenBegin = index + 1;
-                order.hiddenEnd = count;
             }
             (call.owner->*Method)();
+            ++index;
         }
-        if (!closeGaps)
-            continue;
-        order.hiddenBegin = order.hiddenEnd = 0;
-        // Slots a nested pass appended follow the kept ones, in their order.
-        for (std::size_t index = count; index < calls.size(); ++index)
-        {
-            BehaviourCall call = calls[index];
-            if (call.node == nullptr)
-                continue;
-            call.node->m_CallIndex = kept;
-            calls[kept++] = call;
-        }
-        calls.resize(kept);
+        if (outer)
+            order.view.hiddenBegin = order.view.hiddenEnd = 0;
     }
 }
 

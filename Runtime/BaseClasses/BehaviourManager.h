@@ -15,7 +15,13 @@
 // the owner to call and the objects the call will read, so that the pass is a walk over memory
 // it can fetch ahead of the calls rather than a chase through the behaviours' links. The array
 // changes only where the list does: integration appends the pending nodes, a node that leaves
-// clears its own slot (it knows where it sits), and the pass closes the gaps as it goes.
+// clears its own slot (it knows where it sits), and a pass closes the gaps before it calls.
+//
+// A slot may also carry a batch call: the number under which the scripting host keeps the call
+// of that node's method on the managed side. A pass that meets such slots hands the run of them
+// to the host's batch runner, which makes the calls from one entry into the scripting runtime
+// instead of one entry per call, keeping the same rules (each call guarded on its own, a slot
+// emptied during the run skipped), and gives back the slot where the pass goes on.
 //
 // Registration and removal are constant-time and allocate nothing; only the first use of a new
 // queue key allocates its map entry and its two list heads, and a pass that integrates more
@@ -130,25 +136,51 @@ private:
 
 class BehaviourListNode;
 
-// One slot of a key's call array: the node, its owner, and the objects its call reads first
-// (fetched ahead of the call; they are hints only, never dereferenced by the manager). A slot
-// whose node left holds a null node until the pass closes the gap.
+// One slot of a key's call array: the node, its owner, the objects its call reads first
+// (fetched ahead of the call; they are hints only, never dereferenced by the manager), and the
+// node's batch call (0: the pass calls the owner itself). A slot whose node left holds a null
+// node until a pass closes the gap. The batch runner reads slots as laid out here.
 struct BehaviourCall
 {
     BehaviourListNode* node;
     Behaviour* owner;
     const void* gameObject;
     const void* instance;
+    std::int32_t batchCall;
+    std::int32_t unused;
 };
+static_assert(sizeof(BehaviourCall) == 40 && offsetof(BehaviourCall, batchCall) == 32,
+    "the batch runner reads the slots with this layout");
 
-struct BehaviourCallArray
+// What a batch runner reads and writes while its calls run, laid out as it reads it. A call may
+// run a pass of its own, which can move the slots (it appends to the array).
+struct BehaviourCallView
 {
-    std::vector<BehaviourCall> calls;
+    // The array's first slot; kept current whenever the array grows.
+    BehaviourCall* slots = nullptr;
     // While a pass is calling slot `hiddenBegin - 1`, the slots [hiddenBegin, hiddenEnd) are
     // still to come in it: a pass run from inside that call skips them, as they are not yet live.
     std::size_t hiddenBegin = 0;
     std::size_t hiddenEnd = 0;
 };
+static_assert(sizeof(BehaviourCallView) == 24, "the batch runner reads the view with this layout");
+
+struct BehaviourCallArray
+{
+    BehaviourCallView view;
+    std::vector<BehaviourCall> calls;
+    // Slots emptied since a pass last closed the gaps.
+    std::size_t holes = 0;
+};
+
+// Makes the calls of the slots from `begin` on, up to `end`, for as long as they carry a batch
+// call, from one entry into the scripting runtime; each call is made only while its slot still
+// holds its node, and `view.hiddenBegin` is set before it as the pass does. Returns the slot at
+// which the pass goes on: `end`, one past a call whose failure the runner reported, or a slot it
+// leaves to the pass; given back `begin`, the pass calls that slot's owner itself.
+typedef std::size_t (*BehaviourBatchRunner)(BehaviourCallView& view, std::size_t begin, std::size_t end);
+// The scripting host's runner; null (the default) leaves every call to the pass.
+void SetBehaviourBatchRunner(BehaviourBatchRunner runner);
 
 // A behaviour's link into a behaviour manager: a list node that also knows its slot in the
 // manager's call array, and clears it whenever it leaves its list (unlinked or destroyed).
@@ -164,6 +196,16 @@ public:
         ListNode<Behaviour>::RemoveFromList();
     }
 
+    // The batch call that this node's slot carries (0: none); it follows the node into every
+    // array it joins, and a slot it sits in now takes it at once.
+    std::int32_t GetBatchCall() const { return m_BatchCall; }
+    void SetBatchCall(std::int32_t batchCall)
+    {
+        m_BatchCall = batchCall;
+        if (m_CallArray != nullptr)
+            m_CallArray->calls[m_CallIndex].batchCall = batchCall;
+    }
+
 private:
     friend class BaseBehaviourManager;
     void LeaveCallArray()
@@ -171,11 +213,13 @@ private:
         if (m_CallArray == nullptr)
             return;
         m_CallArray->calls[m_CallIndex].node = nullptr;
+        ++m_CallArray->holes;
         m_CallArray = nullptr;
     }
 
     BehaviourCallArray* m_CallArray = nullptr;
     std::size_t m_CallIndex = 0;
+    std::int32_t m_BatchCall = 0;
 };
 
 typedef List<Behaviour> BehaviourList;
@@ -198,6 +242,8 @@ public:
 
     // Registered nodes (live and pending) over all keys; for diagnostics and tests.
     int GetRegisteredCount() const;
+    // Slots of the call arrays over all keys, empty ones included; for diagnostics and tests.
+    int GetCallSlotCount() const;
     bool IsEmpty() const { return GetRegisteredCount() == 0; }
 
 protected:
@@ -208,6 +254,9 @@ protected:
     // Moves every pending list to the end of its live list (and its nodes to the end of the
     // key's call array).
     void IntegrateLists();
+    // Moves the slots that still hold a node to the front of the array, in their order, and
+    // drops the rest.
+    static void CloseGaps(BehaviourCallArray& order);
 
     struct Lists
     {

@@ -17,6 +17,7 @@
 #include "Runtime/Mono/MonoLiveness.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptServices.h"
+#include "Runtime/Mono/ScriptBatchCalls.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingBindingServices.h"
@@ -91,6 +92,9 @@ MonoBehaviour::~MonoBehaviour()
     m_LateUpdateNode.RemoveFromList();
     m_GUINode.RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
+    ReleaseScriptBatchCall(m_UpdateNode);
+    ReleaseScriptBatchCall(m_FixedUpdateNode);
+    ReleaseScriptBatchCall(m_LateUpdateNode);
     DetachAllCoroutines();
 }
 
@@ -446,6 +450,12 @@ void MonoBehaviour::CallPerFrameMethod(int slot)
         return;
     if (ScriptingDirectCallThunk direct = m_ScriptCache->perFrameCalls[slot])
     {
+        // Ready for the pass's batches from here on; this call is made the same way, so that it
+        // behaves (and an exception in it is logged) exactly as the batched ones.
+        BehaviourListNode& node = PerFrameNode(slot);
+        EnsureScriptBatchCall(node, instance, method);
+        if (CallScriptBatchCall(node, this))
+            return;
         const int context = GetInstanceID();
         void* thrown = nullptr;
         direct(instance, &thrown);
@@ -454,6 +464,11 @@ void MonoBehaviour::CallPerFrameMethod(int slot)
         return;
     }
     InvokeMethod(method);
+}
+
+BehaviourListNode& MonoBehaviour::PerFrameNode(int slot)
+{
+    return slot == kUpdateMethod ? m_UpdateNode : slot == kLateUpdateMethod ? m_LateUpdateNode : m_FixedUpdateNode;
 }
 
 void MonoBehaviour::Update()
@@ -946,10 +961,12 @@ void MonoBehaviour::InitializeClass()
         &MonoBehaviour::AcceptsEngineMessage);
     AwakeQueue::SetExecutionOrderFunction(&ExecutionOrderOfBehaviour);
     InstallComponentScriptingServices();
+    SetBehaviourBatchRunner(&RunScriptBatchCalls);
 }
 
 void MonoBehaviour::CleanupClass()
 {
+    SetBehaviourBatchRunner(nullptr);
     AwakeQueue::SetExecutionOrderFunction(nullptr);
 }
 

@@ -157,6 +157,8 @@ private:
     // or when the start destroyed it.
     _MonoObject* InstanceAfterPendingStart();
     void AddToBehaviourLists();
+    // The node of a per-frame slot's manager (Update, LateUpdate or FixedUpdate).
+    BehaviourListNode& PerFrameNode(int slot);
     void AddRenderAndAudioFilters();
     bool HasStartMethod() const;
     // Invokes a slot's method when the script has it; false when the instance died.

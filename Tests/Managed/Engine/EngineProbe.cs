@@ -31,6 +31,15 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetFixedDeltaTime(float seconds);
 
+        // Per-frame calls of scripts that the behaviour managers' batches hold now.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PerFrameCallCount();
+
+        // Binds a new instance of the component's script, leaving the component in its managers;
+        // returns the new instance.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern MonoBehaviour BindNewInstance(MonoBehaviour behaviour);
+
         // Native coroutine records not done yet (running or waiting).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int CoroutineRecordCount();

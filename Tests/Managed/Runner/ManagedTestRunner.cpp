@@ -56,6 +56,8 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptBatchCalls.h"
 #include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -430,6 +432,23 @@ namespace
         return (int)GetPendingMainThreadReleaseCount();
     }
 
+    // Per-frame calls the behaviour managers' batches hold for scripts now.
+    int Probe_PerFrameCallCount()
+    {
+        return GetScriptBatchCallCount();
+    }
+
+    // Binds a new instance of the script to the component, which stays in its managers, as a
+    // binding anew does; the new instance (null when there is none).
+    MonoObject* Probe_BindNewInstance(MonoObject* behaviour)
+    {
+        MonoBehaviour* native = WrapperToNative<MonoBehaviour>(behaviour);
+        if (native == nullptr)
+            return nullptr;
+        native->BindScriptInstance(nullptr);
+        return native->GetInstance();
+    }
+
     // The run-time script of a class, as the build's script set would hold it.
     void Probe_RegisterScriptForType(MonoReflectionType* type)
     {
@@ -700,6 +719,10 @@ namespace
             reinterpret_cast<const void*>(&Probe_AllocatedCoroutineRecordCount));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::PendingMainThreadReleases",
             reinterpret_cast<const void*>(&Probe_PendingMainThreadReleases));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::PerFrameCallCount",
+            reinterpret_cast<const void*>(&Probe_PerFrameCallCount));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::BindNewInstance",
+            reinterpret_cast<const void*>(&Probe_BindNewInstance));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::RegisterScriptForType",
             reinterpret_cast<const void*>(&Probe_RegisterScriptForType));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetExecutionOrder",

@@ -44,6 +44,7 @@ namespace BehaviourTestSupport
         }
 
         bool IsInUpdateList() const { return m_UpdateNode.IsInList(); }
+        BehaviourListNode& UpdateNode() { return m_UpdateNode; }
         void SetQueueKey(int key) { m_QueueKey = key; }
 
         std::function<void(RecordingBehaviour&)> onUpdate;

@@ -13,6 +13,15 @@ namespace
     class BehaviourTest : public ObjectModelFixture
     {
     protected:
+        // Managers of this case's own: the process-wide ones keep whatever earlier cases left in
+        // their call arrays (the empty slots of destroyed behaviours), which changes where this
+        // case's behaviours sit.
+        void SetUp() override
+        {
+            ObjectModelFixture::SetUp();
+            CleanupBehaviourManagers();
+            InitializeBehaviourManagers();
+        }
         void TearDown() override
         {
             for (GameObject* gameObject : m_Made)
@@ -201,6 +210,152 @@ TEST_F(BehaviourTest, PassRunFromInsideACallSeesOnlyWhatIsLiveThen)
     EXPECT_EQ((Lines{ "update a", "update b", "update a", "update b", "update d", "update c", "update d" }), RunUpdate());
     b[1]->onUpdate = nullptr;
     EXPECT_EQ((Lines{ "update a", "update b", "update c", "update d" }), RunUpdate());
+}
+
+// Behaviours enabled in a call and taken in by a pass run from inside it: after the outer pass
+// each leaves exactly itself, however the outer pass moved them to close a gap before them.
+TEST_F(BehaviourTest, BehavioursTakenInByANestedPassLeaveOnlyThemselvesAfterIt)
+{
+    std::vector<RecordingBehaviour*> b = ActiveObjectWith({ { "gone", 0 }, { "a", 0 }, { "b", 0 }, { "n1", 0 },
+        { "n2", 0 } });
+    RecordingBehaviour* first = b[3];
+    RecordingBehaviour* second = b[4];
+    first->SetEnabled(false);
+    second->SetEnabled(false);
+    EXPECT_EQ((Lines{ "update gone", "update a", "update b" }), RunUpdate());
+    b[0]->SetEnabled(false);        // a gap at the front of the key, closed by the next pass
+    bool nested = false;
+    b[1]->onUpdate = [&](RecordingBehaviour&) {
+        if (nested)
+            return;
+        nested = true;
+        first->SetEnabled(true);    // pending: taken in by the pass below
+        second->SetEnabled(true);
+        GetBehaviourManager().Update();
+    };
+    EXPECT_EQ((Lines{ "update a", "update a", "update n1", "update n2", "update b" }), RunUpdate());
+    b[1]->onUpdate = nullptr;
+    EXPECT_EQ((Lines{ "update a", "update b", "update n1", "update n2" }), RunUpdate());
+
+    first->SetEnabled(false);
+    EXPECT_EQ((Lines{ "update a", "update b", "update n2" }), RunUpdate());
+    second->SetEnabled(false);
+    EXPECT_EQ((Lines{ "update a", "update b" }), RunUpdate());
+    b[2]->SetEnabled(false);
+    EXPECT_EQ((Lines{ "update a" }), RunUpdate());
+    second->SetEnabled(true);
+    EXPECT_EQ((Lines{ "update a", "update n2" }), RunUpdate());
+    EXPECT_EQ(2, GetBehaviourManager().GetRegisteredCount());
+}
+
+// The pass closes the gaps that leavers left before it calls, so the arrays hold no more slots
+// than registered behaviours after each pass.
+TEST_F(BehaviourTest, APassLeavesNoEmptySlotsBehind)
+{
+    std::vector<std::pair<const char*, int> > spec;
+    const char* names[] = { "b0", "b1", "b2", "b3", "b4", "b5" };
+    for (const char* name : names)
+        spec.push_back({ name, 0 });
+    spec.push_back({ "other", 3 });
+    std::vector<RecordingBehaviour*> b = ActiveObjectWith(spec);
+    RunUpdate();
+    EXPECT_EQ(7, GetBehaviourManager().GetCallSlotCount());
+    b[1]->SetEnabled(false);
+    b[4]->SetEnabled(false);
+    b[6]->SetEnabled(false);
+    EXPECT_EQ(7, GetBehaviourManager().GetCallSlotCount());
+    EXPECT_EQ((Lines{ "update b0", "update b2", "update b3", "update b5" }), RunUpdate());
+    EXPECT_EQ(4, GetBehaviourManager().GetCallSlotCount());
+    b[0]->SetEnabled(false);
+    b[1]->SetEnabled(true);
+    EXPECT_EQ((Lines{ "update b2", "update b3", "update b5", "update b1" }), RunUpdate());
+    EXPECT_EQ(4, GetBehaviourManager().GetCallSlotCount());
+}
+
+namespace
+{
+    // A batch runner for the tests: it calls the slots from `begin` itself while they carry a
+    // batch call, writing "run <begin>" first; a slot whose batch call is kGiveBack is left to
+    // the pass, and kFails stands for a call whose failure the runner reported.
+    const std::int32_t kGiveBack = 7;
+    const std::int32_t kFails = 9;
+    std::size_t RecordingRunner(BehaviourCallView& view, std::size_t begin, std::size_t end)
+    {
+        Journal().push_back("run " + std::to_string(begin));
+        for (std::size_t index = begin; index < end; ++index)
+        {
+            const BehaviourCall slot = view.slots[index];
+            if (slot.node == nullptr)
+                continue;
+            if (slot.batchCall == 0 || slot.batchCall == kGiveBack)
+                return index;
+            view.hiddenBegin = index + 1;
+            Journal().push_back("batched");
+            slot.owner->Update();
+            if (slot.batchCall == kFails)
+                return index + 1;
+        }
+        return end;
+    }
+
+    class BehaviourBatchTest : public BehaviourTest
+    {
+    protected:
+        void SetUp() override
+        {
+            BehaviourTest::SetUp();
+            SetBehaviourBatchRunner(&RecordingRunner);
+        }
+        void TearDown() override
+        {
+            SetBehaviourBatchRunner(nullptr);
+            BehaviourTest::TearDown();
+        }
+    };
+}
+
+// Runs of slots with batch calls go to the runner from their first slot; the pass calls the
+// others, those the runner gives back, and goes on where the runner stopped, in key order.
+TEST_F(BehaviourBatchTest, RunsOfBatchCallsGoToTheRunnerAndThePassCallsTheRest)
+{
+    std::vector<RecordingBehaviour*> b = ActiveObjectWith({ { "a", 0 }, { "b", 0 }, { "c", 0 }, { "d", 0 },
+        { "e", 0 }, { "f", 0 }, { "g", 5 } });
+    b[1]->UpdateNode().SetBatchCall(1);
+    b[3]->UpdateNode().SetBatchCall(kFails);
+    b[4]->UpdateNode().SetBatchCall(2);
+    b[5]->UpdateNode().SetBatchCall(kGiveBack);
+    b[6]->UpdateNode().SetBatchCall(3);
+    // Taken in by the pass with the batch calls they already have.
+    EXPECT_EQ((Lines{ "update a", "run 1", "batched", "update b", "update c", "run 3", "batched", "update d",
+        "run 4", "batched", "update e", "run 5", "update f", "run 0", "batched", "update g" }), RunUpdate());
+
+    // A node carries its batch call into its slot at once, and back in when it joins again.
+    b[0]->UpdateNode().SetBatchCall(4);
+    b[1]->UpdateNode().SetBatchCall(0);
+    b[4]->SetEnabled(false);
+    b[4]->SetEnabled(true);
+    EXPECT_EQ((Lines{ "run 0", "batched", "update a", "update b", "update c", "run 3", "batched", "update d",
+        "run 4", "update f", "run 5", "batched", "update e", "run 0", "batched", "update g" }), RunUpdate());
+    EXPECT_EQ(2, b[4]->UpdateNode().GetBatchCall());
+}
+
+// A pass run from inside a batched call makes its calls itself, and sees the rest of the run as
+// still to come: the runner's progress hides it as the pass's own does.
+TEST_F(BehaviourBatchTest, APassRunFromInsideABatchedCallHidesTheRestOfTheRun)
+{
+    std::vector<RecordingBehaviour*> b = ActiveObjectWith({ { "a", 0 }, { "b", 0 }, { "c", 0 }, { "d", 1 } });
+    for (RecordingBehaviour* behaviour : b)
+        behaviour->UpdateNode().SetBatchCall(1);
+    bool nested = false;
+    b[1]->onUpdate = [&](RecordingBehaviour&) {
+        if (nested)
+            return;
+        nested = true;
+        GetBehaviourManager().Update();
+        nested = false;
+    };
+    EXPECT_EQ((Lines{ "run 0", "batched", "update a", "batched", "update b", "update a", "update b", "update d",
+        "batched", "update c", "run 0", "batched", "update d" }), RunUpdate());
 }
 
 TEST_F(BehaviourTest, EnabledFlagIsOneByteAlignedToFourInTheStoredForm)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -45,6 +46,10 @@ namespace PlayerLoopTest
         void SetUp() override
         {
             ObjectModelFixture::SetUp();
+            // Behaviour managers of this case's own: the frame runs whatever the process-wide
+            // ones still hold from earlier cases.
+            CleanupBehaviourManagers();
+            InitializeBehaviourManagers();
             Clock() = 50.0;
             TimeManager::SetRealtimeSource(&ReadClock);
             time = new TimeManager(kMemManager);

@@ -198,6 +198,10 @@ namespace FrameTrace
             screen = static_cast<RecordingScreen*>(GetScreenManagerPtr());
             screen->SetScreenSize(64, 48);
 
+            // Behaviour managers of this case's own: the traced frame runs whatever the
+            // process-wide ones still hold from earlier cases.
+            CleanupBehaviourManagers();
+            InitializeBehaviourManagers();
             Clock() = 50.0;
             TimeManager::SetRealtimeSource(&ReadClock);
             time = new RecordingTime(kMemManager);

@@ -1,0 +1,196 @@
+using System;
+using System.Collections.Generic;
+using NUnit.Framework;
+using OrvelEngine;
+using Object = OrvelEngine.Object;
+
+namespace OrvelEngineTests
+{
+    // Records "<label> Update <frame>" and can act from inside its Update.
+    public class Labelled : MonoBehaviour
+    {
+        public string label = "";
+        public Action<Labelled> onUpdate;
+        void Update()
+        {
+            Trace.Add(label, "Update");
+            if (onUpdate != null)
+                onUpdate(this);
+        }
+    }
+
+    // Appends its number to one list per Update; may throw from it.
+    public class Numbered : MonoBehaviour
+    {
+        public static readonly List<int> Called = new List<int>();
+        public int number;
+        public bool throwing;
+        public Action<Numbered> onUpdate;
+        void Update()
+        {
+            Called.Add(number);
+            if (onUpdate != null)
+                onUpdate(this);
+            if (throwing)
+                throw new InvalidOperationException("numbered " + number + " failed");
+        }
+    }
+
+    // From the second frame on, a script's per-frame calls come from the managers' batches: these
+    // scenarios run over several frames so that both ways of calling are seen doing the same.
+    [TestFixture]
+    public class PerFrameCallTests : FrameScenario
+    {
+        Labelled Add(GameObject holder, string label)
+        {
+            Labelled script = holder.AddComponent<Labelled>();
+            script.label = label;
+            return script;
+        }
+
+        [Test]
+        public void AnExceptionInUpdateIsLoggedAlikeInEveryFrameAndThePassGoesOn()
+        {
+            using (LogRecorder log = new LogRecorder())
+            {
+                GameObject crate = Made("Crate");
+                Add(crate, "before");
+                crate.AddComponent<ThrowsInUpdate>();
+                Add(crate, "after");
+                Frames(3);
+                AssertTrace("before Update 1", "after Update 1", "before Update 2", "after Update 2", "before Update 3",
+                    "after Update 3");
+                List<LogRecorder.Entry> thrown = log.Entries.FindAll(e => e.condition.Contains("update failed"));
+                Assert.AreEqual(3, thrown.Count);
+                foreach (LogRecorder.Entry entry in thrown)
+                {
+                    Assert.AreEqual(LogType.Exception, entry.type);
+                    Assert.AreEqual(thrown[0].condition, entry.condition);
+                    Assert.AreEqual(thrown[0].stackTrace, entry.stackTrace);
+                }
+                StringAssert.Contains("ThrowsInUpdate.Update", thrown[0].stackTrace);
+                StringAssert.DoesNotContain("SetupCoroutine", thrown[2].stackTrace);
+            }
+        }
+
+        [Test]
+        public void ScriptsSwitchedOffOrDestroyedEarlierInThePassAreNotCalledInIt()
+        {
+            GameObject crate = Made("Crate");
+            GameObject other = Made("Other");
+            Labelled first = Add(crate, "first");
+            Labelled toggled = Add(crate, "toggled");
+            Add(crate, "destroyed");
+            Labelled selfDestroying = Add(other, "selfDestroying");
+            Add(crate, "last");
+            Frames(1);
+            first.onUpdate = self => {
+                toggled.enabled = false;
+                toggled.enabled = true;     // back, but only from the next pass on
+                Object.DestroyImmediate(crate.GetComponents<Labelled>()[2]);
+                self.onUpdate = null;
+            };
+            selfDestroying.onUpdate = self => Object.DestroyImmediate(self.gameObject);
+            Trace.Lines.Clear();
+            Frames(2);
+            AssertTrace("first Update 2", "selfDestroying Update 2", "last Update 2",
+                "first Update 3", "last Update 3", "toggled Update 3");
+        }
+
+        [Test]
+        public void ManyScriptsKeepTheirOrderAcrossLeavesAndExceptions()
+        {
+            GameObject holder = Made("Holder");
+            List<Numbered> scripts = new List<Numbered>();
+            for (int i = 0; i < 300; ++i)
+            {
+                GameObject gameObject = i % 3 == 0 ? Keep(new GameObject("Numbered")) : holder;
+                Numbered script = gameObject.AddComponent<Numbered>();
+                script.number = i;
+                scripts.Add(script);
+            }
+            Frames(1);
+            scripts[10].onUpdate = self => {
+                scripts[200].enabled = false;
+                Object.DestroyImmediate(scripts[99].gameObject);
+                Object.DestroyImmediate(scripts[130]);
+                self.onUpdate = null;
+            };
+            scripts[150].throwing = true;
+            scripts[299].throwing = true;
+            using (LogRecorder log = new LogRecorder())
+            {
+                Numbered.Called.Clear();
+                Frames(1);
+                List<int> expected = new List<int>();
+                for (int i = 0; i < 300; ++i)
+                    if (i != 99 && i != 130 && i != 200)
+                        expected.Add(i);
+                Assert.AreEqual(expected, Numbered.Called);
+                Assert.AreEqual(1, log.Entries.FindAll(e => e.condition.Contains("numbered 150 failed")).Count);
+                Assert.AreEqual(1, log.Entries.FindAll(e => e.condition.Contains("numbered 299 failed")).Count);
+            }
+            scripts[200].enabled = true;
+            Numbered.Called.Clear();
+            Frames(1);
+            Assert.AreEqual(298, Numbered.Called.Count);
+            Assert.AreEqual(200, Numbered.Called[Numbered.Called.Count - 1]);
+        }
+
+        [Test]
+        public void ANewInstanceBoundToAScriptInItsManagersIsTheOneCalled()
+        {
+            GameObject crate = Made("Crate");
+            Labelled old = Add(crate, "old");
+            Add(crate, "next");
+            Frames(2);
+            Labelled bound = (Labelled)EngineProbe.BindNewInstance(old);
+            bound.label = "bound";
+            Frames(2);
+            AssertTrace("old Update 1", "next Update 1", "old Update 2", "next Update 2",
+                "bound Update 3", "next Update 3", "bound Update 4", "next Update 4");
+            Assert.IsTrue(old == null);
+        }
+
+        [Test]
+        public void TheExecutionOrderHoldsInEveryFrame()
+        {
+            EngineProbe.SetExecutionOrder(typeof(OrderLate), 100);
+            EngineProbe.SetExecutionOrder(typeof(OrderMiddle), 0);
+            EngineProbe.SetExecutionOrder(typeof(OrderEarly), -100);
+            GameObject crate = Made("Crate");
+            crate.AddComponent<OrderLate>();
+            crate.AddComponent<OrderMiddle>();
+            Add(crate, "middle too");
+            crate.AddComponent<OrderEarly>();
+            Frames(3);
+            Trace.Lines.RemoveAll(line => !line.Contains(" Update "));
+            AssertTrace("OrderEarly Update 1", "OrderMiddle Update 1", "middle too Update 1", "OrderLate Update 1",
+                "OrderEarly Update 2", "OrderMiddle Update 2", "middle too Update 2", "OrderLate Update 2",
+                "OrderEarly Update 3", "OrderMiddle Update 3", "middle too Update 3", "OrderLate Update 3");
+        }
+
+        // One held call per per-frame method, made at its first call, kept while the script is
+        // switched off and given back when it is destroyed.
+        [Test]
+        public void AScriptHoldsItsCallsUntilItIsDestroyed()
+        {
+            int before = EngineProbe.PerFrameCallCount();
+            GameObject crate = Made("Crate");
+            Marker marker = crate.AddComponent<Marker>();
+            crate.AddComponent<FixedMarker>();
+            Assert.AreEqual(before, EngineProbe.PerFrameCallCount());
+            Frames(1);
+            Assert.AreEqual(before + 3, EngineProbe.PerFrameCallCount());
+            marker.enabled = false;
+            Frames(1);
+            marker.enabled = true;
+            Trace.Lines.Clear();
+            Frames(1);
+            AssertTrace("Marker FixedUpdate 3", "Marker FixedUpdate 3", "Marker Update 3", "Marker LateUpdate 3");
+            Assert.AreEqual(before + 3, EngineProbe.PerFrameCallCount());
+            Object.DestroyImmediate(crate);
+            Assert.AreEqual(before, EngineProbe.PerFrameCallCount());
+        }
+    }
+}
