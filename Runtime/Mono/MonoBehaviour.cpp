@@ -28,6 +28,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -212,7 +213,10 @@ void MonoBehaviour::BindScriptInstance(MonoObject* instance)
         kind = m_ScriptCache ? m_ScriptCache->scriptKind : kScriptTypeNotInitialized;
     }
 
-    switch (kind)
+    // A script whose stored data the reader refused has been named by it: the behaviours that use
+    // the script say nothing more about it.
+    const bool refused = script != nullptr && IsStoredDataRefused(script->GetInstanceID());
+    switch (refused ? kScriptTypeMonoBehaviourDerived : kind)
     {
         case kScriptTypeMonoBehaviourMissing:
             ReportBinding("The referenced script on this Behaviour is missing!", *this, true);
@@ -874,6 +878,14 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         ApplyReadScript(script);
         if (MonoObject* instance = GetInstance())
             ReadScriptFields(transfer, instance, GetScriptClass());
+        else if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+        {
+            // The fields of a script the reader refused are not read, and are no layout fault of
+            // this behaviour: they are passed over, so the read ends where the stored bytes end.
+            CachedStreamReader& reader = transfer.GetCachedReader();
+            if (script.GetInstanceID() != 0 && IsStoredDataRefused(script.GetInstanceID()))
+                reader.Skip(reader.GetRemainingBytes());
+        }
     }
     else if constexpr (TransferFunction::IsRemapPPtrTransfer())
     {

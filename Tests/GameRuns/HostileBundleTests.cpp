@@ -191,6 +191,10 @@ namespace
             std::function<void(std::string& bytes, const StoredObject&)> change;
             std::string said;  // in the report, beside the asset's name
             int lines;         // of the report, its source-position line left out
+            // A damage to a whole file (its header) rather than to one stored object: the file, and
+            // the name the report gives it in quotes.
+            const char* file = nullptr;
+            const char* fileName = nullptr;
         };
         const auto anyObject = [](const StoredObject&, const std::string&) { return true; };
         const auto field = [](const StoredObject& object, std::size_t offset) { return object.start + AfterName(object) + offset; };
@@ -232,6 +236,23 @@ namespace
             { "material", ClassID(Material), anyObject,
                 [&](std::string& bytes, const StoredObject& object) { WriteInt32At(bytes, field(object, 8), kHuge); },
                 overrun, 2 },
+            // The class name's length (after the execution order and the properties hash) of a
+            // script that nine behaviours of the boot and menu scenes use: the script is named, and
+            // the behaviours that use it say nothing of it (neither its class nor their layout).
+            { "script", ClassID(MonoScript),
+                [](const StoredObject& object, const std::string&) { return object.name == "ScreenAnchoring"; },
+                [&](std::string& bytes, const StoredObject& object) { WriteInt32At(bytes, field(object, 8), kHuge); },
+                overrun, 2 },
+            // Bits flipped in the menu level's type-tree word (after the engine version and the
+            // build target): a damaged header is refused as corrupted, not called a file with type
+            // trees, and the level it holds is not loaded.
+            { "level header", 0, nullptr,
+                [](std::string& bytes, const StoredObject&) {
+                    const std::size_t word = bytes.find('\0', 20) + 1 + 4;
+                    for (std::size_t i = word; i < word + 4; ++i)
+                        bytes[i] = char(bytes[i] ^ 0x5A);
+                },
+                "/Data/level0' because it is corrupted.", 2, "Data/level0", "level0" },
         };
 
         std::vector<std::string> files(kOpenedLevelFiles.begin(), kOpenedLevelFiles.end());
@@ -243,6 +264,14 @@ namespace
         std::map<std::string, std::vector<StoredObject>> tables;
         for (const AssetDamage& damage : damages)
         {
+            if (damage.file != nullptr)
+            {
+                const auto change = damage.change;
+                runs.push_back({ std::string(damage.kind) + " of " + damage.file, { damage.file },
+                    [change](std::string& bytes) { change(bytes, StoredObject()); } });
+                names.push_back(damage.fileName);
+                continue;
+            }
             const StoredObject* found = nullptr;
             std::string where;
             for (const std::string& file : files)

@@ -118,6 +118,9 @@ TEST_F(SerializedFileTest, HeaderAndMetadataRefusals)
         {"version text after a newline", [](std::vector<UInt8>& b) { std::memcpy(&b[kVersionStringAt], "abcde\n2", 7); },
             "Invalid serialized file version"},
         {"type trees", [](std::vector<UInt8>& b) { PutWord(b, kTypeTreeFlagAt, 1); }, "contains typetrees"},
+        // The flag is 0 or 1: bits flipped in it are a damaged header, not a file with type trees.
+        {"type-tree flag with bits flipped", [](std::vector<UInt8>& b) { PutWord(b, kTypeTreeFlagAt, 0x5A3C0100); },
+            "because it is corrupted"},
         {"object count beyond the metadata", [](std::vector<UInt8>& b) { PutWord(b, kObjectCountAt, 0x7FFFFFFF); },
             "because it is corrupted"},
         {"negative object count", [](std::vector<UInt8>& b) { PutWord(b, kObjectCountAt, 0xFFFFFFFFu); },
@@ -151,6 +154,8 @@ TEST_F(SerializedFileTest, HeaderAndMetadataRefusals)
         else
         {
             EXPECT_EQ(log.CountContaining(c.message), 1u) << c.name;
+            // Only a file that says it holds type trees is called one.
+            EXPECT_EQ(log.CountContaining("typetrees"), std::string(c.message) == "contains typetrees" ? 1u : 0u) << c.name;
         }
     }
 }
