@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -405,21 +406,30 @@ namespace
 {
     // The instance IDs of the objects whose stored data the reader refused. Reads run on the main
     // thread and the loading thread.
+    // While no object was ever refused (undamaged data) the set is not looked at: the count is.
     std::mutex gRefusedMutex;
     std::unordered_set<SInt32> gRefusedObjects;
+    std::atomic<int> gRefusedEver{ 0 };
 
     void NoteStoredDataRead(SInt32 instanceID, bool refused)
     {
+        if (!refused && gRefusedEver.load(std::memory_order_acquire) == 0)
+            return;
         std::lock_guard<std::mutex> lock(gRefusedMutex);
         if (refused)
+        {
             gRefusedObjects.insert(instanceID);
-        else if (!gRefusedObjects.empty())
+            gRefusedEver.store(1, std::memory_order_release);
+        }
+        else
             gRefusedObjects.erase(instanceID);
     }
 }
 
 bool IsStoredDataRefused(SInt32 instanceID)
 {
+    if (gRefusedEver.load(std::memory_order_acquire) == 0)
+        return false;
     std::lock_guard<std::mutex> lock(gRefusedMutex);
     return gRefusedObjects.count(instanceID) != 0;
 }
