@@ -880,11 +880,12 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
             ReadScriptFields(transfer, instance, GetScriptClass());
         else if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
         {
-            // The fields of a script the reader refused are not read, and are no layout fault of
-            // this behaviour: they are passed over, so the read ends where the stored bytes end.
+            // Without an instance the script's fields cannot be read, and the binding has said why
+            // (a missing script, a class not found, a script the reader refused): the stored fields
+            // are passed over, so the read ends where the stored bytes end instead of reporting a
+            // layout fault that only follows from it.
             CachedStreamReader& reader = transfer.GetCachedReader();
-            if (script.GetInstanceID() != 0 && IsStoredDataRefused(script.GetInstanceID()))
-                reader.Skip(reader.GetRemainingBytes());
+            reader.Skip(reader.GetRemainingBytes());
         }
     }
     else if constexpr (TransferFunction::IsRemapPPtrTransfer())

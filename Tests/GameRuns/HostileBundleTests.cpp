@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include "TestPaths.h"
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -142,6 +143,16 @@ namespace
         }
     }
 
+    // The highest local ID of the serialized file at `path` (the last object of its table); 0 when
+    // it cannot be read.
+    SInt32 LastLocalID(const std::string& path)
+    {
+        SerializedFile file;
+        if (!file.InitializeFromFile(path, nullptr, kSerializedFileBlockSize, kSerializedFileCachedBlocks, 0))
+            return 0;
+        return file.GetHighestLocalID();
+    }
+
     // A line as two runs of the same bundle print it alike: the run's own scratch folder and every
     // number (times, durations) left out.
     std::string Comparable(const std::string& line)
@@ -253,6 +264,23 @@ namespace
                         bytes[i] = char(bytes[i] ^ 0x5A);
                 },
                 "/Data/level0' because it is corrupted.", 2, "Data/level0", "level0" },
+            // The script reference (after the game object and the enabled flag) of the menu level's
+            // first behaviour turned to the level's last object, read later in the same load: the
+            // loading thread reads that object where the reference leads (the level load does not
+            // read it again, nor discard a second copy), the behaviour's missing script is said
+            // once, and nothing about its stored fields follows.
+            { "script reference of a behaviour", 0, nullptr,
+                [](std::string& bytes, const StoredObject&) {
+                    const std::string path = std::string(ORVEL_GAME_BUNDLE) + "/Data/level0";
+                    const std::vector<StoredObject> objects = StoredObjectsIn(path, ReadWholeFile(path));
+                    const auto behaviour = std::find_if(objects.begin(), objects.end(),
+                        [](const StoredObject& object) { return object.classID == ClassID(MonoBehaviour); });
+                    if (behaviour == objects.end())
+                        return;
+                    WriteInt32At(bytes, behaviour->start + 12, 0);
+                    WriteInt32At(bytes, behaviour->start + 16, LastLocalID(path));
+                },
+                "The referenced script on this Behaviour is missing!", 1, "Data/level0", "" },
         };
 
         std::vector<std::string> files(kOpenedLevelFiles.begin(), kOpenedLevelFiles.end());
@@ -325,7 +353,12 @@ namespace
                 naming += line.find("'" + names[i] + "'") != std::string::npos ? 1 : 0;
             }
             EXPECT_EQ(int(report.size()), damages[i].lines) << run.label << ": beyond the undamaged run it printed\n" << text;
-            EXPECT_EQ(naming, 1) << run.label << ": beyond the undamaged run it printed\n" << text;
+            // A damage whose report has no asset to name (a reference turned elsewhere) is told by
+            // its one line alone.
+            if (!names[i].empty())
+            {
+                EXPECT_EQ(naming, 1) << run.label << ": beyond the undamaged run it printed\n" << text;
+            }
             EXPECT_NE(text.find(damages[i].said), std::string::npos) << run.label << ": beyond the undamaged run it printed\n" << text;
         }
     }

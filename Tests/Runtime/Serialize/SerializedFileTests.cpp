@@ -299,3 +299,34 @@ TEST_F(SerializedFileTest, AFileAtABaseOffsetIsReadThereAndRefusedWhenCutShort)
         EXPECT_EQ(log.Count(), 0u);
     }
 }
+
+// An object whose read ran past its stored bytes is remembered as refused, by instance ID, so that
+// what uses it says nothing more about the damage; a clean read of the same object takes the mark
+// off, and no other object carries it.
+TEST_F(SerializedFileTest, AnObjectReadPastItsBytesIsRefusedUntilItIsReadCleanly)
+{
+    std::vector<UInt8> good = TwoObjectFile();
+    std::vector<UInt8> damaged = good;
+    // The first object claims four bytes fewer than its data: its read runs past them.
+    PutWord(damaged, kFirstRecordAt + 8, GetWord(damaged, kFirstRecordAt + 8) - 4);
+    SerializedFile damagedFile;
+    ASSERT_TRUE(OpenFromMemory(damaged, damagedFile));
+    Object* object = nullptr;
+    Object* other = nullptr;
+    {
+        LogCapture log;
+        damagedFile.ReadObject(1, 0, kCreateObjectDefault, true, nullptr, object);
+        damagedFile.ReadObject(2, 0, kCreateObjectDefault, true, nullptr, other);
+        EXPECT_EQ(log.CountContaining("is corrupted!"), 1u);
+    }
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(IsStoredDataRefused(object->GetInstanceID()));
+    EXPECT_FALSE(IsStoredDataRefused(other->GetInstanceID()));
+
+    SerializedFile goodFile;
+    ASSERT_TRUE(OpenFromMemory(good, goodFile));
+    goodFile.ReadObject(1, object->GetInstanceID(), kCreateObjectDefault, true, nullptr, object);
+    EXPECT_FALSE(IsStoredDataRefused(object->GetInstanceID()));
+    EXPECT_EQ(static_cast<TestAsset*>(object)->text, "first");
+}
