@@ -1021,8 +1021,13 @@ TEST_F(PreloadLevelTest, ALevelReadRunsTheRegisteredStepsOnTheirThreadsAndUpload
             continue;
         ++updates;
         EXPECT_EQ(calls[i].substr(calls[i].size() - 5), " main");
-        ASSERT_GT(i, 0u);
-        EXPECT_EQ(calls[i - 1], "upload main") << "before " << calls[i];
+        // The main thread's own previous step: the loading thread's "begin" may come between the
+        // two calls of one main-thread step.
+        std::size_t before = i;
+        while (before > 0 && calls[before - 1] == "begin loading")
+            --before;
+        ASSERT_GT(before, 0u);
+        EXPECT_EQ(calls[before - 1], "upload main") << "before " << calls[i];
     }
     EXPECT_GT(updates, 0);
     EXPECT_EQ(log.CountContaining("has no owner"), 0);
