@@ -1196,6 +1196,7 @@ TEST_F(PreloadLevelTest, AnObjectAReferenceOnTheLoadingThreadReadsIsRegisteredAn
 
     EXPECT_EQ(PPtrDereference(storedID), read);
     EXPECT_EQ(Object::IDToPointer(storedID), read);
-    EXPECT_EQ(AwakeJournal(), (std::vector<std::string>{ "referenced " + std::to_string(int(kDidLoadFromDisk | kDidLoadThreaded)) }));
+    const std::string threaded = std::to_string(int(kDidLoadFromDisk | kDidLoadThreaded));
+    EXPECT_EQ(AwakeJournal(), (std::vector<std::string>{ "referenced " + threaded }));
     DestroySingleObject(read);
 }

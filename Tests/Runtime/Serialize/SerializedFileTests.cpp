@@ -155,7 +155,8 @@ TEST_F(SerializedFileTest, HeaderAndMetadataRefusals)
         {
             EXPECT_EQ(log.CountContaining(c.message), 1u) << c.name;
             // Only a file that says it holds type trees is called one.
-            EXPECT_EQ(log.CountContaining("typetrees"), std::string(c.message) == "contains typetrees" ? 1u : 0u) << c.name;
+            const std::size_t typeTrees = std::string(c.message) == "contains typetrees" ? 1u : 0u;
+            EXPECT_EQ(log.CountContaining("typetrees"), typeTrees) << c.name;
         }
     }
 }
