@@ -154,8 +154,9 @@ void Object::UnregisterInstanceID(Object* object)
 Object* Object::IDToPointer(SInt32 instanceID)
 {
     ObjectRegistryAutoLock lock;
-    return IDToPointerNoLock(instanceID);
+    return FindInMap(instanceID);
 }
+
 
 namespace
 {
@@ -355,11 +356,26 @@ Object* LoadPersistentObject(SInt32 instanceID)
     return PersistentManagerReadObject(instanceID);
 }
 
+namespace
+{
+    // A lookup off the main thread: under the lock, and a miss read as the loading thread reads,
+    // so that this thread never enters an object into the map the main thread reads without it.
+    Object* InstanceIDToObjectOffMainThread(SInt32 instanceID)
+    {
+        Object* object = Object::IDToPointer(instanceID);
+        if (object != nullptr)
+            return object;
+        return PersistentManagerReadObjectThreaded(instanceID);
+    }
+}
+
 Object* PPtrDereference(SInt32 instanceID)
 {
     if (instanceID == 0)
         return nullptr;
-    Object* object = Object::IDToPointerNoLock(instanceID);
+    if (__builtin_expect(Object::ReadsMapUnderLock(), 0))
+        return InstanceIDToObjectOffMainThread(instanceID);
+    Object* object = Object::FindInMap(instanceID);
     if (object != nullptr)
         return object;
     return LoadPersistentObject(instanceID);
@@ -371,10 +387,7 @@ Object* InstanceIDToObjectThreadSafe(SInt32 instanceID)
         return PPtrDereference(instanceID);
     if (instanceID == 0)
         return nullptr;
-    Object* object = Object::IDToPointer(instanceID);
-    if (object != nullptr)
-        return object;
-    return PersistentManagerReadObjectThreaded(instanceID);
+    return InstanceIDToObjectOffMainThread(instanceID);
 }
 
 bool IsObjectLoadedOrLoadable(SInt32 instanceID)

@@ -13,7 +13,11 @@
 // allocated with.
 //
 // The instance-ID map and the ID counter are guarded by the object-registry lock, a recursive
-// mutex. Main-thread lookups (IDToPointerNoLock, PPtrDereference, LazyObjectRef) do not take it.
+// mutex. Every change to the map takes it, and only the main thread changes the map while other
+// threads run (objects read on the loading thread are registered when the main thread integrates
+// them). So the main thread's lookups (IDToPointerNoLock, PPtrDereference, LazyObjectRef) need no
+// lock, while the same lookups on any other thread take it: an insert on the main thread may
+// rehash the map and free the storage a reader on another thread is walking.
 
 #include <cstdint>
 #include <vector>
@@ -23,6 +27,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Threads/Thread.h"
 
 typedef std::int8_t SInt8;
 typedef std::uint8_t UInt8;
@@ -195,8 +200,15 @@ public:
     // --- Lookup ---
     // Map lookup under the registry lock; never loads.
     static Object* IDToPointer(SInt32 instanceID);
-    // Map lookup without the lock (main thread); never loads.
+    // Map lookup without the lock on the main thread, under it on any other thread; never loads.
     static Object* IDToPointerNoLock(SInt32 instanceID)
+    {
+        if (__builtin_expect(ReadsMapUnderLock(), 0))
+            return IDToPointer(instanceID);
+        return FindInMap(instanceID);
+    }
+    // The bare map lookup: for the main thread, or a caller that holds the registry lock.
+    static Object* FindInMap(SInt32 instanceID)
     {
         InstanceIDMap* map = ms_IDToPointer;
         if (__builtin_expect(map == nullptr, 0))
@@ -204,6 +216,10 @@ public:
         InstanceIDMap::const_iterator it = map->find(instanceID);
         return it == map->end() ? nullptr : it->second;
     }
+    // True on a thread other than the main thread, once start-up has named the main thread:
+    // there a lookup must take the registry lock. Before the main thread is named (programs
+    // that never start the engine's threads) every thread reads as the main thread does.
+    static bool ReadsMapUnderLock() { return Thread::CurrentThreadIsOtherThanMainThread(); }
 
     // Every live object whose cached class ID derives from classID; with out null only counts.
     // Main thread; walks the map without the lock.
@@ -308,7 +324,9 @@ SInt32 GetRunTimeInstanceIDCounter();
 void ZeroLoadedInstanceIDs(SInt32* instanceIDs, int count);
 
 // --- Lookup with loading ---
-// 0 gives null; a map hit (no lock) the object; otherwise LoadPersistentObject.
+// 0 gives null; a map hit the object; otherwise LoadPersistentObject. On a thread other than the
+// main thread exactly InstanceIDToObjectThreadSafe: the lookup takes the lock and a miss is read
+// as the loading thread reads, left for the main thread to register.
 Object* PPtrDereference(SInt32 instanceID);
 // Null for IDs <= 0; otherwise what the persistent manager reads for the ID.
 Object* LoadPersistentObject(SInt32 instanceID);

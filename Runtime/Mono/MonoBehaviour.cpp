@@ -29,6 +29,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -216,7 +217,10 @@ void MonoBehaviour::BindScriptInstance(MonoObject* instance)
         kind = m_ScriptCache ? m_ScriptCache->scriptKind : kScriptTypeNotInitialized;
     }
 
-    switch (kind)
+    // A script whose stored data the reader refused has been named by it: the behaviours that use
+    // the script say nothing more about it.
+    const bool refused = script != nullptr && IsStoredDataRefused(script->GetInstanceID());
+    switch (refused ? kScriptTypeMonoBehaviourDerived : kind)
     {
         case kScriptTypeMonoBehaviourMissing:
             ReportBinding("The referenced script on this Behaviour is missing!", *this, true);
@@ -889,6 +893,15 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         ApplyReadScript(script);
         if (MonoObject* instance = GetInstance())
             ReadScriptFields(transfer, instance, GetScriptClass());
+        else if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+        {
+            // Without an instance the script's fields cannot be read, and the binding has said why
+            // (a missing script, a class not found, a script the reader refused): the stored fields
+            // are passed over, so the read ends where the stored bytes end instead of reporting a
+            // layout fault that only follows from it.
+            CachedStreamReader& reader = transfer.GetCachedReader();
+            reader.Skip(reader.GetRemainingBytes());
+        }
     }
     else if constexpr (TransferFunction::IsRemapPPtrTransfer())
     {

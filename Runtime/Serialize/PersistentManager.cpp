@@ -614,6 +614,10 @@ void PersistentManager::ReserveInstanceIDsAfterGlobalManagers()
 
 Object* PersistentManager::ReadObject(SInt32 instanceID)
 {
+    // Off the main thread a read registers nothing and wakes nothing: the object is left for the
+    // main thread to integrate, as every object the loading thread reads.
+    if (Object::ReadsMapUnderLock())
+        return ReadObjectThreaded(instanceID);
     Mutex::AutoLock lock(m_Mutex);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);

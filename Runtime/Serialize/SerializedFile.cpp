@@ -9,7 +9,10 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 namespace
 {
@@ -236,9 +239,11 @@ bool SerializedFile::ParseMetadata(const unsigned char* data, std::size_t size, 
     if (typeTreeFlag != 0)
     {
         // The layout of stored type trees is not something this player reads; the bytes that
-        // follow would be taken for the object table.
-        ErrorString("Serialized file '" + GetSourceName() +
-            "' contains typetrees, which this player cannot read. Rebuild the data without typetrees.");
+        // follow would be taken for the object table. The flag is stored as 0 or 1: any other
+        // value is a damaged header, not a file with type trees, and is refused as corrupted.
+        if (typeTreeFlag == 1)
+            ErrorString("Serialized file '" + GetSourceName() +
+                "' contains typetrees, which this player cannot read. Rebuild the data without typetrees.");
         return false;
     }
 
@@ -399,6 +404,38 @@ int SerializedFile::AddExternalReference(const FileIdentifier& reference)
 
 namespace
 {
+    // The instance IDs of the objects whose stored data the reader refused. Reads run on the main
+    // thread and the loading thread.
+    // While no object was ever refused (undamaged data) the set is not looked at: the count is.
+    std::mutex gRefusedMutex;
+    std::unordered_set<SInt32> gRefusedObjects;
+    std::atomic<int> gRefusedEver{ 0 };
+
+    void NoteStoredDataRead(SInt32 instanceID, bool refused)
+    {
+        if (!refused && gRefusedEver.load(std::memory_order_acquire) == 0)
+            return;
+        std::lock_guard<std::mutex> lock(gRefusedMutex);
+        if (refused)
+        {
+            gRefusedObjects.insert(instanceID);
+            gRefusedEver.store(1, std::memory_order_release);
+        }
+        else
+            gRefusedObjects.erase(instanceID);
+    }
+}
+
+bool IsStoredDataRefused(SInt32 instanceID)
+{
+    if (gRefusedEver.load(std::memory_order_acquire) == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(gRefusedMutex);
+    return gRefusedObjects.count(instanceID) != 0;
+}
+
+namespace
+{
     // The file's block source as the read of one object sees it: the same bytes, and in the
     // reader's messages the file with the object being read, "<path>' at the Texture2D '<name>"
     // (the messages' own quotes close it), named when the message is made, by which time a named
@@ -488,6 +525,7 @@ void SerializedFile::ReadObject(const SerializedObjectRecord& found, SInt32 inst
         // A read that ran out of the object's bytes has said so, with the object: the size
         // difference that follows from it is no second fault.
         const bool overran = transfer.GetCachedReader().IsPastEnd();
+        NoteStoredDataRead(object->GetInstanceID(), overran);
         const std::size_t end = transfer.EndReading();
         const std::size_t consumed = end >= start ? end - start : 0;
         if (!overran && consumed != std::size_t(record->byteSize))

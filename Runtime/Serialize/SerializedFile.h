@@ -59,6 +59,11 @@ struct SerializedObjectRecord
     UInt16 isRemoved;
 };
 
+// Whether the last read of the object with this instance ID ran past its stored bytes: the reader
+// has named the object and its file in its one message, and what else uses the object says
+// nothing more about the damage. A clean read of the ID again clears it. Any thread.
+bool IsStoredDataRefused(SInt32 instanceID);
+
 class SerializedFile
 {
 public:

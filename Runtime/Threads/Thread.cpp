@@ -19,6 +19,9 @@ namespace
     const size_t kMaxSystemThreadName = 15;
 }
 
+constinit thread_local unsigned ThreadRecording::tMainThreadRecording = 0;
+std::atomic<unsigned> ThreadRecording::gMainThreadRecording(0);
+
 Thread::Thread()
     : m_Thread()
     , m_HasHandle(false)
@@ -235,6 +238,9 @@ void Thread::RecordMainThread()
 {
     s_MainThread = pthread_self();
     s_MainThreadRecorded = true;
+    const unsigned recording = ThreadRecording::gMainThreadRecording.load(std::memory_order_relaxed) + 1;
+    ThreadRecording::tMainThreadRecording = recording;
+    ThreadRecording::gMainThreadRecording.store(recording, std::memory_order_relaxed);
 }
 
 ThreadID Thread::GetMainThreadID()

@@ -78,6 +78,9 @@ public:
     static void RecordMainThread();
     static ThreadID GetMainThreadID();
     static bool CurrentThreadIsMainThread();
+    // True on any thread but the main thread once RecordMainThread has run; false before. A
+    // thread-local word against a global one, no call: hot lookups ask it.
+    static bool CurrentThreadIsOtherThanMainThread();
 
 private:
     static void* ThreadMain(void* data);
@@ -94,6 +97,20 @@ private:
     int m_Priority;
     const char* m_Name;
 };
+
+// Which RecordMainThread call made the current thread the main thread (0: none), and the number
+// of the latest call (0 before the first).
+namespace ThreadRecording
+{
+extern constinit thread_local unsigned tMainThreadRecording __attribute__((tls_model("initial-exec")));
+extern std::atomic<unsigned> gMainThreadRecording;
+}
+
+inline bool Thread::CurrentThreadIsOtherThanMainThread()
+{
+    const unsigned latest = ThreadRecording::gMainThreadRecording.load(std::memory_order_relaxed);
+    return latest != 0 && ThreadRecording::tMainThreadRecording != latest;
+}
 
 inline bool CurrentThreadIsMainThread()
 {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include "TestPaths.h"
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -142,6 +143,16 @@ namespace
         }
     }
 
+    // The highest local ID of the serialized file at `path` (the last object of its table); 0 when
+    // it cannot be read.
+    SInt32 LastLocalID(const std::string& path)
+    {
+        SerializedFile file;
+        if (!file.InitializeFromFile(path, nullptr, kSerializedFileBlockSize, kSerializedFileCachedBlocks, 0))
+            return 0;
+        return file.GetHighestLocalID();
+    }
+
     // A line as two runs of the same bundle print it alike: the run's own scratch folder and every
     // number (times, durations) left out.
     std::string Comparable(const std::string& line)
@@ -191,6 +202,10 @@ namespace
             std::function<void(std::string& bytes, const StoredObject&)> change;
             std::string said;  // in the report, beside the asset's name
             int lines;         // of the report, its source-position line left out
+            // A damage to a whole file (its header) rather than to one stored object: the file, and
+            // the name the report gives it in quotes.
+            const char* file = nullptr;
+            const char* fileName = nullptr;
         };
         const auto anyObject = [](const StoredObject&, const std::string&) { return true; };
         const auto field = [](const StoredObject& object, std::size_t offset) { return object.start + AfterName(object) + offset; };
@@ -232,6 +247,40 @@ namespace
             { "material", ClassID(Material), anyObject,
                 [&](std::string& bytes, const StoredObject& object) { WriteInt32At(bytes, field(object, 8), kHuge); },
                 overrun, 2 },
+            // The class name's length (after the execution order and the properties hash) of a
+            // script that nine behaviours of the boot and menu scenes use: the script is named, and
+            // the behaviours that use it say nothing of it (neither its class nor their layout).
+            { "script", ClassID(MonoScript),
+                [](const StoredObject& object, const std::string&) { return object.name == "ScreenAnchoring"; },
+                [&](std::string& bytes, const StoredObject& object) { WriteInt32At(bytes, field(object, 8), kHuge); },
+                overrun, 2 },
+            // Bits flipped in the menu level's type-tree word (after the engine version and the
+            // build target): a damaged header is refused as corrupted, not called a file with type
+            // trees, and the level it holds is not loaded.
+            { "level header", 0, nullptr,
+                [](std::string& bytes, const StoredObject&) {
+                    const std::size_t word = bytes.find('\0', 20) + 1 + 4;
+                    for (std::size_t i = word; i < word + 4; ++i)
+                        bytes[i] = char(bytes[i] ^ 0x5A);
+                },
+                "/Data/level0' because it is corrupted.", 2, "Data/level0", "level0" },
+            // The script reference (after the game object and the enabled flag) of the menu level's
+            // first behaviour turned to the level's last object, read later in the same load: the
+            // loading thread reads that object where the reference leads (the level load does not
+            // read it again, nor discard a second copy), the behaviour's missing script is said
+            // once, and nothing about its stored fields follows.
+            { "script reference of a behaviour", 0, nullptr,
+                [](std::string& bytes, const StoredObject&) {
+                    const std::string path = std::string(ORVEL_GAME_BUNDLE) + "/Data/level0";
+                    const std::vector<StoredObject> objects = StoredObjectsIn(path, ReadWholeFile(path));
+                    const auto behaviour = std::find_if(objects.begin(), objects.end(),
+                        [](const StoredObject& object) { return object.classID == ClassID(MonoBehaviour); });
+                    if (behaviour == objects.end())
+                        return;
+                    WriteInt32At(bytes, behaviour->start + 12, 0);
+                    WriteInt32At(bytes, behaviour->start + 16, LastLocalID(path));
+                },
+                "The referenced script on this Behaviour is missing!", 1, "Data/level0", "" },
         };
 
         std::vector<std::string> files(kOpenedLevelFiles.begin(), kOpenedLevelFiles.end());
@@ -243,6 +292,14 @@ namespace
         std::map<std::string, std::vector<StoredObject>> tables;
         for (const AssetDamage& damage : damages)
         {
+            if (damage.file != nullptr)
+            {
+                const auto change = damage.change;
+                runs.push_back({ std::string(damage.kind) + " of " + damage.file, { damage.file },
+                    [change](std::string& bytes) { change(bytes, StoredObject()); } });
+                names.push_back(damage.fileName);
+                continue;
+            }
             const StoredObject* found = nullptr;
             std::string where;
             for (const std::string& file : files)
@@ -296,7 +353,12 @@ namespace
                 naming += line.find("'" + names[i] + "'") != std::string::npos ? 1 : 0;
             }
             EXPECT_EQ(int(report.size()), damages[i].lines) << run.label << ": beyond the undamaged run it printed\n" << text;
-            EXPECT_EQ(naming, 1) << run.label << ": beyond the undamaged run it printed\n" << text;
+            // A damage whose report has no asset to name (a reference turned elsewhere) is told by
+            // its one line alone.
+            if (!names[i].empty())
+            {
+                EXPECT_EQ(naming, 1) << run.label << ": beyond the undamaged run it printed\n" << text;
+            }
             EXPECT_NE(text.find(damages[i].said), std::string::npos) << run.label << ": beyond the undamaged run it printed\n" << text;
         }
     }

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -1019,8 +1021,13 @@ TEST_F(PreloadLevelTest, ALevelReadRunsTheRegisteredStepsOnTheirThreadsAndUpload
             continue;
         ++updates;
         EXPECT_EQ(calls[i].substr(calls[i].size() - 5), " main");
-        ASSERT_GT(i, 0u);
-        EXPECT_EQ(calls[i - 1], "upload main") << "before " << calls[i];
+        // The main thread's own previous step: the loading thread's "begin" may come between the
+        // two calls of one main-thread step.
+        std::size_t before = i;
+        while (before > 0 && calls[before - 1] == "begin loading")
+            --before;
+        ASSERT_GT(before, 0u);
+        EXPECT_EQ(calls[before - 1], "upload main") << "before " << calls[i];
     }
     EXPECT_GT(updates, 0);
     EXPECT_EQ(log.CountContaining("has no owner"), 0);
@@ -1080,4 +1087,116 @@ TEST_F(PreloadLevelTest, InterleavedLoadsAndStopsAllEnd)
     }
     EXPECT_GE(finished, 50);
     EXPECT_EQ(finished + cancelled, 100);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The instance-ID map seen from the loading thread
+
+// The main thread changes the map under the registry lock and reads it without; any other thread
+// reads it under the lock. A lookup there waits while the main thread holds the lock, as it does
+// through every insert (and the rehash that may free the table under a reader).
+TEST_F(PreloadManagerTest, LookupsOffTheMainThreadWaitWhileTheMainThreadHoldsTheRegistry)
+{
+    const SInt32 ownerID = owner->GetInstanceID();
+    std::atomic<bool> done{ false };
+    Object* byLookup = nullptr;
+    Object* byReference = nullptr;
+    Object* ifLoaded = nullptr;
+    LockObjectRegistry();
+    std::thread reader([&] {
+        byLookup = Object::IDToPointerNoLock(ownerID);
+        byReference = PPtrDereference(ownerID);
+        ifLoaded = PPtr<Object>(ownerID, 0).GetObjectIfLoaded();
+        done.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const bool doneWhileLocked = done.load();
+    UnlockObjectRegistry();
+    reader.join();
+    EXPECT_FALSE(doneWhileLocked) << "a lookup on another thread ran while the main thread held the registry";
+    EXPECT_EQ(byLookup, owner);
+    EXPECT_EQ(byReference, owner);
+    EXPECT_EQ(ifLoaded, owner);
+}
+
+// A reader on another thread looks an object up again and again while the main thread rehashes
+// the map under the lock (shrinking it and growing it back to its size, each rehash freeing the
+// table it leaves) and registers objects: every lookup finds the object. (The thread sanitizer's
+// run of scripts/tsan runs this test: a lookup beside the rehash is a race it reports.)
+TEST_F(PreloadManagerTest, LookupsOffTheMainThreadNeverWalkATableTheMainThreadFreed)
+{
+    const SInt32 ownerID = owner->GetInstanceID();
+    InstanceIDMap& map = *Object::GetInstanceIDMap();
+    const std::size_t buckets = map.bucket_count();
+    std::atomic<bool> stop{ false };
+    std::atomic<int> lookups{ 0 }, wrong{ 0 };
+    std::thread reader([&] {
+        while (!stop.load())
+        {
+            if (Object::IDToPointerNoLock(ownerID) != owner || PPtrDereference(ownerID) != owner)
+                wrong.fetch_add(1);
+            lookups.fetch_add(1);
+        }
+    });
+    std::vector<Object*> made;
+    int rehashes = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        {
+            ObjectRegistryAutoLock lock;
+            map.resize(0);
+            rehashes += map.bucket_count() < buckets ? 1 : 0;
+            map.resize(buckets / 2 - 1);
+        }
+        for (int i = 0; i < 50; ++i)
+            made.push_back(ProduceObject<EditorExtension>());
+        // Give the reader its turn between the rounds.
+        const int seen = lookups.load();
+        for (int wait = 0; wait < 1000 && lookups.load() == seen; ++wait)
+            std::this_thread::yield();
+    }
+    stop.store(true);
+    reader.join();
+    for (Object* object : made)
+        DestroySingleObject(object);
+    EXPECT_EQ(rehashes, 40) << "the map did not shrink: too many objects for the test";
+    EXPECT_EQ(map.bucket_count(), buckets) << "the test leaves the map as it found it";
+    EXPECT_GT(lookups.load(), 0);
+    EXPECT_EQ(wrong.load(), 0) << "of " << lookups.load() << " lookups";
+}
+
+// An object a reference on the loading thread leads to is read there as every loading-thread
+// read is: not registered and not woken on that thread, but left for the main thread, which
+// registers it and wakes it (read, on the loading thread) when it next dereferences it.
+TEST_F(PreloadLevelTest, AnObjectAReferenceOnTheLoadingThreadReadsIsRegisteredAndWokenOnTheMainThread)
+{
+    ASSERT_TRUE(kAwakeRecorderRegistered);
+    Object* stored = Object::Produce(kAwakeRecorderAssetClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(stored, nullptr);
+    stored->SetName("referenced");
+    ASSERT_TRUE(Write("referenced.assets", { { stored, 1 } }));
+    const SInt32 storedID = ID("referenced.assets", 1);
+    ASSERT_EQ(Object::IDToPointer(storedID), nullptr);
+
+    AwakeJournal().clear();
+    Object* read = nullptr;
+    bool registeredThere = true;
+    std::vector<std::string> wokenThere;
+    std::thread loading([&] {
+        read = PPtrDereference(storedID);
+        registeredThere = Object::IDToPointer(storedID) != nullptr;
+        wokenThere = AwakeJournal();
+    });
+    loading.join();
+    ASSERT_NE(read, nullptr);
+    EXPECT_STREQ(read->GetName(), "referenced");
+    EXPECT_FALSE(registeredThere);
+    EXPECT_TRUE(wokenThere.empty()) << wokenThere.front();
+    EXPECT_EQ(Object::IDToPointer(storedID), nullptr);
+
+    EXPECT_EQ(PPtrDereference(storedID), read);
+    EXPECT_EQ(Object::IDToPointer(storedID), read);
+    const std::string threaded = std::to_string(int(kDidLoadFromDisk | kDidLoadThreaded));
+    EXPECT_EQ(AwakeJournal(), (std::vector<std::string>{ "referenced " + threaded }));
+    DestroySingleObject(read);
 }

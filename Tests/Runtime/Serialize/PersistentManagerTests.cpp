@@ -332,7 +332,10 @@ TEST_F(PersistentManagerTest, AnIncompleteEntryNeverGetsASecondObject)
             return nullptr;
         }, &job);
         thread.WaitForExit();
-        EXPECT_EQ(log.CountContaining("Activating object that has not been fully thread loaded."), 1u);
+        // The loading thread reaching its own object while it reads it is no fault of the data:
+        // it is handed the entry's object, and nothing is said.
+        EXPECT_EQ(log.CountContaining("Activating object that has not been fully thread loaded."), 0u);
+        EXPECT_EQ(log.Count(), 0u);
     }
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(duringThreadAwake, loaded);

@@ -118,6 +118,9 @@ TEST_F(SerializedFileTest, HeaderAndMetadataRefusals)
         {"version text after a newline", [](std::vector<UInt8>& b) { std::memcpy(&b[kVersionStringAt], "abcde\n2", 7); },
             "Invalid serialized file version"},
         {"type trees", [](std::vector<UInt8>& b) { PutWord(b, kTypeTreeFlagAt, 1); }, "contains typetrees"},
+        // The flag is 0 or 1: bits flipped in it are a damaged header, not a file with type trees.
+        {"type-tree flag with bits flipped", [](std::vector<UInt8>& b) { PutWord(b, kTypeTreeFlagAt, 0x5A3C0100); },
+            "because it is corrupted"},
         {"object count beyond the metadata", [](std::vector<UInt8>& b) { PutWord(b, kObjectCountAt, 0x7FFFFFFF); },
             "because it is corrupted"},
         {"negative object count", [](std::vector<UInt8>& b) { PutWord(b, kObjectCountAt, 0xFFFFFFFFu); },
@@ -151,6 +154,9 @@ TEST_F(SerializedFileTest, HeaderAndMetadataRefusals)
         else
         {
             EXPECT_EQ(log.CountContaining(c.message), 1u) << c.name;
+            // Only a file that says it holds type trees is called one.
+            const std::size_t typeTrees = std::string(c.message) == "contains typetrees" ? 1u : 0u;
+            EXPECT_EQ(log.CountContaining("typetrees"), typeTrees) << c.name;
         }
     }
 }
@@ -293,4 +299,35 @@ TEST_F(SerializedFileTest, AFileAtABaseOffsetIsReadThereAndRefusedWhenCutShort)
         EXPECT_EQ(static_cast<TestAsset*>(object)->numbers, (std::vector<SInt32>{1, 2, 3}));
         EXPECT_EQ(log.Count(), 0u);
     }
+}
+
+// An object whose read ran past its stored bytes is remembered as refused, by instance ID, so that
+// what uses it says nothing more about the damage; a clean read of the same object takes the mark
+// off, and no other object carries it.
+TEST_F(SerializedFileTest, AnObjectReadPastItsBytesIsRefusedUntilItIsReadCleanly)
+{
+    std::vector<UInt8> good = TwoObjectFile();
+    std::vector<UInt8> damaged = good;
+    // The first object claims four bytes fewer than its data: its read runs past them.
+    PutWord(damaged, kFirstRecordAt + 8, GetWord(damaged, kFirstRecordAt + 8) - 4);
+    SerializedFile damagedFile;
+    ASSERT_TRUE(OpenFromMemory(damaged, damagedFile));
+    Object* object = nullptr;
+    Object* other = nullptr;
+    {
+        LogCapture log;
+        damagedFile.ReadObject(1, 0, kCreateObjectDefault, true, nullptr, object);
+        damagedFile.ReadObject(2, 0, kCreateObjectDefault, true, nullptr, other);
+        EXPECT_EQ(log.CountContaining("is corrupted!"), 1u);
+    }
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(IsStoredDataRefused(object->GetInstanceID()));
+    EXPECT_FALSE(IsStoredDataRefused(other->GetInstanceID()));
+
+    SerializedFile goodFile;
+    ASSERT_TRUE(OpenFromMemory(good, goodFile));
+    goodFile.ReadObject(1, object->GetInstanceID(), kCreateObjectDefault, true, nullptr, object);
+    EXPECT_FALSE(IsStoredDataRefused(object->GetInstanceID()));
+    EXPECT_EQ(static_cast<TestAsset*>(object)->text, "first");
 }
