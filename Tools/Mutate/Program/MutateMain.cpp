@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
@@ -289,8 +290,11 @@ std::set<std::string> Downstream(const std::string& build, const std::string& ab
 {
     std::set<std::string> reached;
     std::vector<std::string> frontier{absolutePath};
-    for (const std::string& object : mutate::OutputsDependingOn(depsLog, absolutePath))
-        frontier.push_back(object);
+    // The compiler cache writes a dependency below its base folder relative to the build folder.
+    const std::string relativePath = std::filesystem::path(absolutePath).lexically_relative(build).string();
+    for (const std::string& name : {absolutePath, relativePath})
+        for (const std::string& object : mutate::OutputsDependingOn(depsLog, name))
+            frontier.push_back(object);
     std::set<std::string> seen(frontier.begin(), frontier.end());
     while (!frontier.empty())
     {
