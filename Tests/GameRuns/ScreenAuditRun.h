@@ -50,16 +50,19 @@ inline std::string ProfileFile(const TemporaryFolder& work, const Profile& profi
 // a tap, or a slow drag to (toX, toY) over `seconds`, held still a moment before it lifts
 // unless it is a `toss`, which lifts as it arrives. A finger `fromRight` starts as far from the
 // view's right edge as it does in the default view (where the belt's groceries wait).
-struct Touch { double at, x, y, toX = 0, toY = 0, seconds = 0; bool toss = false, fromRight = false; };
+// A finger `fromLeft` keeps its distance from the view's left edge in the same way (a button
+// held to that edge).
+struct Touch { double at, x, y, toX = 0, toY = 0, seconds = 0; bool toss = false, fromRight = false, fromLeft = false; };
 
 // The scenes keep a fixed height of the world on the screen about its centre, whatever the
 // profile: a point of the default view lies as far from the centre, scaled by the heights, or
 // as far from the right edge.
 struct Spot { double x, y; };
-inline Spot Point(const Profile& profile, double x, double y, bool fromRight = false)
+inline Spot Point(const Profile& profile, double x, double y, bool fromRight = false, bool fromLeft = false)
 {
     const double k = profile.height / 568.0;
-    return { fromRight ? profile.width - (320 - x) * k : profile.width / 2.0 + (x - 160) * k, profile.height / 2.0 + (y - 284) * k };
+    return { fromRight ? profile.width - (320 - x) * k : fromLeft ? x * k : profile.width / 2.0 + (x - 160) * k,
+        profile.height / 2.0 + (y - 284) * k };
 }
 
 inline std::string Text(const Spot& spot)
@@ -77,7 +80,7 @@ inline std::string InputScript(const Profile& profile, const std::vector<Touch>&
     for (const Touch& t : touches)
     {
         const std::string name = "f" + std::to_string(finger++);
-        const Spot from = Point(profile, t.x, t.y, t.fromRight), to = Point(profile, t.toX, t.toY);
+        const Spot from = Point(profile, t.x, t.y, t.fromRight, t.fromLeft), to = Point(profile, t.toX, t.toY);
         std::snprintf(line, sizeof(line), "%.3f touch %s began %s\n", t.at, name.c_str(), Text(from).c_str());
         script += line;
         if (t.seconds <= 0)
