@@ -400,6 +400,8 @@ function(orvel_fuzz_targets)
         set(name fuzz_${stem})
         add_executable(${name} ${source})
         target_include_directories(${name} PRIVATE ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
+        # The targets are the project's own code: its warnings, floating-point rules and threads.
+        target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS})
         orvel_link_engine_whole(${name})
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         add_dependencies(orvel_fuzzers ${name})

@@ -192,8 +192,9 @@ namespace
     // instead of staying on screen unlit.
     TEST(MenuScenes, TheOverlaysStarBarsGoWithTheHudPartsTheBaggingModeHides)
     {
-        // The libraries' screens, in the file of the libraries that holds them.
-        const nlohmann::json libraries = nlohmann::json::parse(ReadWholeFile(GameContentFolder() + "/Scenes/Libraries/LevelScreens.json"));
+        // The in-game overlay, in its file of the libraries' level screens.
+        const nlohmann::json libraries =
+            nlohmann::json::parse(ReadWholeFile(GameContentFolder() + "/Scenes/Libraries/LevelScreens/Overlay.json"));
         const nlohmann::json* fields = nullptr;
         for (const nlohmann::json& prefab : libraries["prefabs"])
             if (prefab.value("path", nlohmann::json()) == "Screens/Overlay")
