@@ -8,7 +8,8 @@
 // a grocery crushed under another costs points shown in red; quick play paused and left by its
 // back button, which leads to the main menu; a tap on a locked pack, whose notice says how many
 // more stars open it; the achievements scrolled to their end, the packs named as the pack list
-// names them. The save after the first leg holds the slow win.
+// names them. The box's answer to the level grid, where a line says what opens the next locked
+// level. The saves after the first win hold it.
 
 #include "TestPaths.h"
 
@@ -69,6 +70,14 @@ namespace
         return touches;
     }
 
+    std::vector<Touch> FirstWinToTheGrid()
+    {
+        std::vector<Touch> touches = SlowFirstWin();
+        touches.push_back({ 44.0, 160, 262, 160, 310, 0.7 });
+        touches.push_back({ 46.5, 190, 308 });
+        return touches;
+    }
+
     std::vector<Touch> AchievementsToTheEnd()
     {
         std::vector<Touch> touches = { { 1.0, 40, 524 }, { 2.5, 40, 404 } };
@@ -88,6 +97,10 @@ namespace
                     { { 1360 }, "LEVELS", "NIVEAUX" }, { { 1360 }, "LATER", "PLUS TARD" }, { { 1560 }, "1-2", "1-2" },
                     { { 1776, 1782, 1788 }, "-20", "-20" } },
                 1790, { "1-0_stars<:>1<:>", "1-0_wins<:>1<:>" } },
+            // The same win, its box answered by the level grid: the grid says what opens the next locked level.
+            { "first win to the grid", FirstWinToTheGrid(), { { 1550, "level grid" } },
+                { { { 1550 }, "WIN 1 MORE STAR TO OPEN LEVEL 1-3.", "GAGNEZ ENCORE 1 ÉTOILE POUR OUVRIR LE NIVEAU 1-3." } }, 1554,
+                { "1-0_stars<:>1<:>" } },
             { "quick play back", { { 1.0, 160, 384 }, { 2.0, 240, 484 }, { 9.0, 240, 380, 0, 0, 0, false, true },
                                      { 11.0, 272, 44, 0, 0, 0, false, true }, { 13.0, 48, 476, 0, 0, 0, false, false, true } },
                 { { 400, "quick play paused" }, { 560, "main menu" } },

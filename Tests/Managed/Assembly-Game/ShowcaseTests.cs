@@ -146,15 +146,34 @@ namespace GameTests
                 Assert.AreSame(showcase.transform, pieces[0].transform.parent, "the piece is the showcase's");
                 float y = pieces[0].transform.localPosition.y;
                 showcase.Hide();
-                Frames(30);
+                Frames(15);
                 Assert.Less(pieces[0].transform.localPosition.y, y - 4.0f, "the piece goes down with the critter's way out");
-                Frames(45);
+                Frames(30);
                 Assert.AreEqual(0, BrokenPieces(brokenTemplate).Count, "no piece stays after the hiding");
             }
             finally
             {
                 flow.gameMode = running;
             }
+        }
+
+        // Hidden while its grocery is still rising (the menu left a moment after the round began),
+        // the showcase is out of view within its hiding time, and stays out while the rise's time runs on.
+        [Test]
+        public void HiddenDuringTheRiseEverythingIsOutOfViewWithinTheHidingTime()
+        {
+            GroceryShowcase showcase = MakeShowcase();
+            showcase.Show();
+            FramesUntil(() => showcase.critter != null, 60 * 7);
+            Frames(110);
+            Assert.Greater(showcase.grocery.transform.localPosition.y, showcase.groceryHidden.y + 1f, "the grocery is on its way up");
+            Assert.Less(showcase.grocery.transform.localPosition.y, showcase.groceryShown.y - 0.1f, "and not there yet");
+            showcase.Hide();
+            Frames((int)(GroceryShowcase.HideSeconds * 60) + 2);
+            Assert.AreEqual(showcase.groceryHidden, showcase.grocery.transform.localPosition, "the grocery is out of view");
+            Assert.AreEqual(showcase.critterHidden, showcase.critter.transform.localPosition, "the critter is out of view");
+            Frames(150);
+            Assert.AreEqual(showcase.groceryHidden, showcase.grocery.transform.localPosition, "the rise does not bring it back");
         }
 
         static List<QOB_Grocery> BrokenPieces(QOB_Grocery template)
