@@ -749,6 +749,11 @@ namespace GameTests
             pack.levels[1].SetUnlocked(true);
             Assert.AreEqual(GameConfig.ComposeSummaryMessage(TextTable.GetText(GameConfig.SummaryMessageKey), 1,
                 TextTable.GetText(GameConfig.SummaryStarKey), "1-3"), PackSelectScreen.RequirementLine(pack, config));
+            // A level asking for bonus goals only is told in bonus goals.
+            pack.levels[2].starsRequired = 0;
+            pack.levels[2].bonusRequired = 2;
+            Assert.AreEqual(GameConfig.ComposeSummaryMessage(TextTable.GetText(GameConfig.SummaryMessageKey), 2,
+                TextTable.GetText(GameConfig.SummaryBonusKey), "1-3"), PackSelectScreen.RequirementLine(pack, config));
             pack.levels[2].SetUnlocked(true);
             Assert.IsNull(PackSelectScreen.RequirementLine(pack, config), "every level is open");
             flow.packs = null;

@@ -168,8 +168,12 @@ namespace GameTests
             Frames(110);
             Assert.Greater(showcase.grocery.transform.localPosition.y, showcase.groceryHidden.y + 1f, "the grocery is on its way up");
             Assert.Less(showcase.grocery.transform.localPosition.y, showcase.groceryShown.y - 0.1f, "and not there yet");
+            float risen = showcase.grocery.transform.localPosition.y;
             showcase.Hide();
-            Frames((int)(GroceryShowcase.HideSeconds * 60) + 2);
+            Frames(10);
+            Assert.Less(showcase.grocery.transform.localPosition.y, risen - 1f, "the grocery slides down on its way out");
+            Assert.Greater(showcase.grocery.transform.localPosition.y, showcase.groceryHidden.y, "and is not yet out");
+            Frames((int)(GroceryShowcase.HideSeconds * 60) - 8);
             Assert.AreEqual(showcase.groceryHidden, showcase.grocery.transform.localPosition, "the grocery is out of view");
             Assert.AreEqual(showcase.critterHidden, showcase.critter.transform.localPosition, "the critter is out of view");
             Frames(150);

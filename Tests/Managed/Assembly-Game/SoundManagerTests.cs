@@ -328,8 +328,13 @@ namespace GameTests
             AudioSource source = sounds.musicSources[sounds.currentMusic];
             float full = source.volume;
             Assert.Greater(full, 0.0f);
+            GameLogLines log = new GameLogLines();
             try
             {
+                // The switch set to what it already is changes nothing.
+                sounds.SetMusicMuted(false);
+                EngineProbe.RunFrames(2, Frame);
+                Assert.AreEqual(full, source.volume, "no fade for a switch that stays on");
                 sounds.SetMusicMuted(true);
                 EngineProbe.RunFrames(2, Frame);
                 Assert.That(source.volume, Is.GreaterThan(0.0f).And.LessThan(full), "on its way down");
@@ -345,9 +350,11 @@ namespace GameTests
                 Assert.AreEqual(full, source.volume);
                 EngineProbe.RunFrames((int)(SoundManager.MuteFadeSeconds / Frame) + 2, Frame);
                 Assert.AreEqual(full, source.volume);
+                Assert.AreEqual(0, log.CountOfType(LogType.Exception) + log.CountOfType(LogType.Error), log.Joined);
             }
             finally
             {
+                log.Dispose();
                 sounds.SetMusicMuted(false);
                 EngineProbe.RunFrames((int)(SoundManager.MuteFadeSeconds / Frame) + 2, Frame);
             }
