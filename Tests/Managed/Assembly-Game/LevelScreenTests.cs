@@ -756,6 +756,14 @@ namespace GameTests
                 TextTable.GetText(GameConfig.SummaryBonusKey), "1-3"), PackSelectScreen.RequirementLine(pack, config));
             pack.levels[2].SetUnlocked(true);
             Assert.IsNull(PackSelectScreen.RequirementLine(pack, config), "every level is open");
+            // A fresh pack: the second level asks for the first star.
+            LevelPack fresh = PackWithStars(1, 0, 0);
+            fresh.levels[1].starsRequired = 1;
+            flow.packs = new[] { fresh };
+            fresh.levels[0].SetUnlocked(true);
+            fresh.levels[1].SetUnlocked(false);
+            Assert.AreEqual(GameConfig.ComposeSummaryMessage(TextTable.GetText(GameConfig.SummaryMessageKey), 1,
+                TextTable.GetText(GameConfig.SummaryStarKey), "1-2"), PackSelectScreen.RequirementLine(fresh, config));
             flow.packs = null;
         }
 
