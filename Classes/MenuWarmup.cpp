@@ -1,6 +1,7 @@
 #include "Classes/MenuWarmup.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/ManagedCompileTimer.h"
 #include "Runtime/Mono/ManagedWarmup.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -21,6 +23,7 @@ namespace
     std::string gRecordPath;
     bool gRecordingFrame = false;
     int gLevelAtFrameStart = -1;
+    ManagedCompileTotals gCompiledAtFrameStart;
     bool gEnabled = true;
 
     // How often the frame's warm-up looks whether the loading thread is still reading.
@@ -31,6 +34,13 @@ namespace
     {
         PreloadManager* manager = GetPreloadManagerPtr();
         return manager != nullptr && manager->IsLoading() && !manager->HasWaitingOperation();
+    }
+
+    // A load waits for its main-thread part: a level's activation comes in the next frame.
+    bool ActivationComesNext()
+    {
+        PreloadManager* manager = GetPreloadManagerPtr();
+        return manager != nullptr && manager->HasWaitingOperation();
     }
 
     bool WarmupWhileLoading(double budgetSeconds)
@@ -55,11 +65,9 @@ void StartMenuWarmup()
 {
     const char* record = std::getenv("ORVEL_RECORD_MENU_COMPILES");
     if (record != nullptr && record[0] != '\0')
-    {
         gRecordPath = record;
-        return;
-    }
-    if (!gEnabled)
+    const char* enabled = std::getenv("ORVEL_MENU_WARMUP");
+    if (!gEnabled || (enabled != nullptr && std::string(enabled) == "0"))
         return;
     std::size_t count = 0;
     const char* const* lines = GetMenuWarmupList(count);
@@ -83,6 +91,7 @@ void MenuWarmupFrameStarts()
     if (gRecordPath.empty())
         return;
     gLevelAtFrameStart = GetLoadedLevelIndex();
+    gCompiledAtFrameStart = GetManagedCompileTotals();
     BeginManagedCompileRecording();
     gRecordingFrame = true;
 }
@@ -92,17 +101,19 @@ void MenuWarmupFrameEnds()
     if (gRecordingFrame)
     {
         gRecordingFrame = false;
+        const std::int64_t compiled = GetManagedCompileTotals().mainThreadMethods - gCompiledAtFrameStart.mainThreadMethods;
         const std::vector<std::string> lines = EndManagedCompileRecording();
-        if (GetLoadedLevelIndex() == gLevelAtFrameStart)
-            return;
-        std::ofstream out(gRecordPath, std::ios::trunc);
-        for (const std::string& line : lines)
-            out << line << '\n';
-        out.close();
-        if (!out)
-            ErrorString(("Could not write the menu's compiled methods to '" + gRecordPath + "'").c_str());
-        gRecordPath.clear();
-        return;
+        if (GetLoadedLevelIndex() != gLevelAtFrameStart)
+        {
+            std::ofstream out(gRecordPath, std::ios::trunc);
+            out << "// compiled " << compiled << '\n';
+            for (const std::string& line : lines)
+                out << line << '\n';
+            out.close();
+            if (!out)
+                ErrorString(("Could not write the menu's compiled methods to '" + gRecordPath + "'").c_str());
+            gRecordPath.clear();
+        }
     }
     if (!HasManagedWarmupWork())
         return;
@@ -111,4 +122,8 @@ void MenuWarmupFrameEnds()
     while (HasManagedWarmupWork() && LoadingThreadReads() &&
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < kMenuWarmupSecondsPerFrameWhileReading)
         RunManagedWarmupStep(kReadCheckSeconds);
+    // The menu activates in the frame that integrates its load: what is left is compiled before
+    // that frame, in this one, which only shows the boot screen.
+    if (HasManagedWarmupWork() && ActivationComesNext())
+        RunManagedWarmupStep(kMenuWarmupSecondsBeforeActivation);
 }

@@ -4,19 +4,25 @@
 // objects run as they wake. The shell compiles those methods (the list in MenuWarmupList.inc)
 // before that frame instead: while the main thread waits for the loading thread to read the boot
 // scene, and then at the end of each boot frame a few milliseconds' worth, and more while the
-// loading thread is still reading the menu (the menu cannot show before that read ends), until
-// the list is done. Main thread.
+// loading thread is still reading the menu (the menu cannot show before that read ends); once the
+// read is done and the load waits for its main-thread part (the menu's activation, in the next
+// frame), all that is left. The list names methods of generic instances too (ManagedWarmup.h).
+// Main thread.
 //
-// ORVEL_RECORD_MENU_COMPILES=<file> in the environment turns the warm-up off and records instead:
-// the methods compiled in the frame that changes the loaded level away from the boot scene (the
-// menu's activation) are written to the file, one line each; a test compares them with the list
-// and rewrites the list from them on request.
+// ORVEL_RECORD_MENU_COMPILES=<file> in the environment records the frame that changes the loaded
+// level away from the boot scene (the menu's activation): the number of methods the main thread
+// compiled in it ("// compiled <n>"), then each of them that has an entry, one line each. A test
+// compares them with the list and rewrites the list from them on request (with the warm-up off:
+// ORVEL_MENU_WARMUP=0 turns it off), and checks what the activation still compiles with it on.
 
 #include <cstddef>
 
-// What each frame spends on the warm-up, and the most it spends while a level is still being read.
+// What each frame spends on the warm-up, the most it spends while a level is still being read,
+// and, before a level's activation, the bound of the step that compiles everything left (a list
+// compiles in tens of milliseconds).
 constexpr double kMenuWarmupSecondsPerFrame = 0.008;
 constexpr double kMenuWarmupSecondsPerFrameWhileReading = 0.04;
+constexpr double kMenuWarmupSecondsBeforeActivation = 10.0;
 
 // Before the first level (the boot scene) is loaded: queues the list, or starts recording.
 void StartMenuWarmup();

@@ -600,7 +600,7 @@ bool PreloadManager::WaitForThreadSetUp()
             return true;
         if (m_ThreadExited.load() || !m_Thread.IsRunning())
             return false;
-        MainThreadWait(ticket, kSetUpWaitSeconds);
+        MainThreadWait(ticket, kSetUpWaitSeconds, kHandoverSpinSeconds);
     }
 }
 
@@ -649,7 +649,7 @@ void PreloadManager::WaitUntilThreadWaitsForMainThread()
         const WakeupEvent::Ticket ticket = wakeup.GetTicket();
         if (IsThreadWaitingForMainThread() || MonotonicSeconds() >= giveUpAt)
             return;
-        MainThreadWait(ticket, kIdleWaitSeconds);
+        MainThreadWait(ticket, kIdleWaitSeconds, kHandoverSpinSeconds);
     }
 }
 
@@ -735,7 +735,7 @@ bool PreloadManager::IsBlockedOnSceneActivation()
     return waiting != nullptr && !waiting->GetAllowSceneActivation();
 }
 
-void PreloadManager::MainThreadWait(WakeupEvent::Ticket ticket, double timeoutSeconds)
+void PreloadManager::MainThreadWait(WakeupEvent::Ticket ticket, double timeoutSeconds, double spinSeconds)
 {
     const double start = MonotonicSeconds();
     WakeupEvent& wakeup = GetLoadingWakeup();
@@ -744,7 +744,7 @@ void PreloadManager::MainThreadWait(WakeupEvent::Ticket ticket, double timeoutSe
         if (!gWaitWork(std::min(kWaitWorkSliceSeconds, timeoutSeconds - (MonotonicSeconds() - start))))
             gWaitWork = nullptr;
     const double left = timeoutSeconds - (MonotonicSeconds() - start);
-    if (!SpinUntil([&wakeup, ticket] { return wakeup.GetSignalCount() != ticket; }, std::min(left, kHandoverSpinSeconds)))
+    if (!SpinUntil([&wakeup, ticket] { return wakeup.GetSignalCount() != ticket; }, std::min(left, spinSeconds)))
         wakeup.WaitAfter(ticket, timeoutSeconds - (MonotonicSeconds() - start));
     m_MainThreadWaitSeconds += MonotonicSeconds() - start;
 }
@@ -777,7 +777,9 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
             continue;
         if (!IsLoading())
             break;
-        MainThreadWait(ticket, kCompletionWaitSeconds);
+        // Nothing else can run on the main thread until the loads are done: it looks for the
+        // wake-up throughout rather than sleeping and being woken late.
+        MainThreadWait(ticket, kCompletionWaitSeconds, kCompletionWaitSeconds);
     }
     // Operations the thread finished during the last step tell their owners now.
     CompleteFinishedOperations();
@@ -801,7 +803,7 @@ void PreloadManager::LockIntegration()
             return;
         // A waiting main-thread part must run, or the thread never releases the mutex.
         UpdatePreloadingSingleStep(false);
-        MainThreadWait(ticket, kLockIntegrationWaitSeconds);
+        MainThreadWait(ticket, kLockIntegrationWaitSeconds, kHandoverSpinSeconds);
     }
 }
 
@@ -825,7 +827,7 @@ void PreloadManager::Stop()
             if (m_ThreadExited.load() || !m_Thread.IsRunning())
                 break;
             UpdatePreloadingSingleStep(true);
-            MainThreadWait(ticket, kStopWaitSeconds);
+            MainThreadWait(ticket, kStopWaitSeconds, kHandoverSpinSeconds);
         }
     }
     m_Thread.WaitForExit(false);

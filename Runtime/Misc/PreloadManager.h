@@ -25,7 +25,10 @@
 // (GetLoadingWakeup), and each wait keeps its old interval only as an upper bound. Before either
 // thread sleeps it looks again for up to a millisecond, so that the hand-overs of a small load
 // cost no scheduler wake-up; the main thread does the work it was given for its waits, if any
-// (SetPreloadWaitWork), before that.
+// (SetPreloadWaitWork), before that. A wait for everything to complete (a synchronous load, which
+// holds the main thread anyway) looks for its whole interval instead of sleeping: on a busy
+// machine a sleeping main thread is woken milliseconds after the loading thread's signal, more
+// than a small level's whole read.
 
 #include <atomic>
 #include <string>
@@ -258,8 +261,9 @@ public:
 
 private:
     static void* ThreadEntry(void* userData);
-    // One wait of the main thread on the loading wake-up, timed into m_MainThreadWaitSeconds.
-    void MainThreadWait(WakeupEvent::Ticket ticket, double timeoutSeconds);
+    // One wait of the main thread on the loading wake-up, timed into m_MainThreadWaitSeconds:
+    // after its work, it looks for the wake-up for up to spinSeconds before it sleeps.
+    void MainThreadWait(WakeupEvent::Ticket ticket, double timeoutSeconds, double spinSeconds);
     void Run();
     // One pass of the thread's loop: false when the queue was empty.
     // attached: whether this thread is attached to the scripting runtime (it attaches here when not).

@@ -9,8 +9,13 @@
 // A line names one method: "<image>|<namespace>.<class>[/<nested class>...]:<method>(<parameters>)",
 // the parameters as the runtime writes a signature (with namespaces), for example
 // "Assembly-Game|MainMenuScreen:Start()" or "mscorlib|System.Text.StringBuilder:Append(string)".
-// Wrappers and generic instances have no line: they are compiled where they are first needed.
-// Main thread only.
+// A method of a generic class's instance or a generic method's instance is named by the line of
+// the definition it was made from, then " @type " and the instantiated class, and " @arg " and
+// each of the method's type arguments, by assembly-qualified names without versions, for example
+// "mscorlib|System.Collections.Generic.List`1:Add(T) @type System.Collections.Generic.List`1[[System.Int32, mscorlib]], mscorlib";
+// the runtime makes the instance from them (a generic method's through reflection's method
+// handle). Wrappers have no line: they are compiled where they are first needed, an internal
+// call's with the method it wraps. Main thread only.
 
 #include <cstddef>
 #include <string>
@@ -18,7 +23,7 @@
 
 struct _MonoMethod;
 
-// The method's line, or an empty text for a method a line cannot name.
+// The method's line (its entry), or an empty text for a method a line cannot name.
 std::string ManagedWarmupLine(_MonoMethod* method);
 // The method a line names, or null (an unknown image, class or method, or a malformed line).
 _MonoMethod* ResolveManagedWarmupLine(const std::string& line);

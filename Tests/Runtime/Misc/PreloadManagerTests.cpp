@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <mutex>
@@ -617,6 +618,59 @@ TEST_F(PreloadManagerTest, WaitsDoTheirWorkInSlicesAndEndWithTheLoad)
     }
     EXPECT_LE(work.calls, 1);
     SetPreloadWaitWork(nullptr);
+}
+
+// A wait does no more of its work once the loading thread has signalled: the work is never asked
+// again while the operation the wait was for stands published for its main-thread part. (Work that
+// went on until the wait's interval ran out would hold every hand-over up to 20 ms.) Each read
+// ends while the main thread is inside a wait doing its work, so that the interval has time left.
+TEST_F(PreloadManagerTest, WaitsStopTheirWorkOnceTheLoadingThreadHasSignalled)
+{
+    struct Work
+    {
+        PreloadManager* manager = nullptr;
+        std::atomic<int> calls{ 0 };
+        std::atomic<bool> readEnded{ false };
+        std::atomic<std::uint64_t> signalsAtReadEnd{ 0 };
+        int callsAfterSignal = 0;
+    };
+    static Work work;
+    work.manager = &manager;
+    work.calls = 0;
+    work.readEnded = false;
+    work.callsAfterSignal = 0;
+    SetPreloadWaitWork([](double budget) {
+        if (work.readEnded.load() && work.manager->HasWaitingOperation() &&
+            GetLoadingWakeup().GetSignalCount() != work.signalsAtReadEnd.load())
+            ++work.callsAfterSignal;
+        ++work.calls;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(budget);
+        while (std::chrono::steady_clock::now() < until) {}
+        return true;
+    });
+
+    const char* const names[] = { "a", "b", "c", "d", "e" };
+    for (const char* name : names)
+    {
+        RecordingOperation* operation = Make(name);
+        operation->onPerform = [] {
+            const int callsAtStart = work.calls.load();
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (work.calls.load() < callsAtStart + 2 && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::yield();
+            work.signalsAtReadEnd.store(GetLoadingWakeup().GetSignalCount());
+            work.readEnded.store(true);
+        };
+        manager.AddToQueue(operation);
+        manager.WaitForAllAsyncOperationsToComplete();
+        work.readEnded.store(false);
+        EXPECT_TRUE(operation->IsDone()) << name;
+    }
+    SetPreloadWaitWork(nullptr);
+    EXPECT_GT(work.calls.load(), 0) << "the waits did no work";
+    // One call may begin just as the signal comes; the work kept on until its wait's interval ran
+    // out makes a dozen or more.
+    EXPECT_LE(work.callsAfterSignal, 2) << "the waits went on with their work after the loading thread had signalled";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The warm-up's lines and steps: a line leads back to the very method it was written from (nested
-// classes and overloads included), methods a line cannot name get none, broken lines resolve to
+// classes, overloads and generic instances included), methods a line cannot name (overloads whose
+// text is another's too) get none, broken lines resolve to
 // nothing; a step compiles queued methods in order within its budget, at least one each step, and
 // counts what did not resolve; a recording keeps what the main thread compiled, once each. Core
 // library methods that nothing else in this program runs serve as the never-compiled methods.
@@ -39,6 +40,31 @@ namespace
         return nullptr;
     }
 
+    // The instance of a generic method of the class for one type argument, made through reflection
+    // (MethodInfo.MakeGenericMethod and its method handle); null when any step fails.
+    MonoMethod* GenericMethodInstance(MonoClass* klass, const char* name, const char* typeArgument)
+    {
+        MonoMethod* definition = klass != nullptr ? mono_class_get_method_from_name(klass, name, 0) : nullptr;
+        MonoType* argument = mono_reflection_type_from_name(const_cast<char*>(typeArgument), mono_get_corlib());
+        if (definition == nullptr || argument == nullptr)
+            return nullptr;
+        MonoObject* info = reinterpret_cast<MonoObject*>(mono_method_get_object(mono_domain_get(), definition, nullptr));
+        MonoArray* types = mono_array_new(mono_domain_get(), mono_class_from_name(mono_get_corlib(), "System", "Type"), 1);
+        mono_array_setref(types, 0, mono_type_get_object(mono_domain_get(), argument));
+        const auto call = [](MonoObject* target, const char* method, void** arguments, int count) -> MonoObject* {
+            MonoMethod* found = nullptr;
+            for (MonoClass* at = mono_object_get_class(target); at != nullptr && found == nullptr; at = mono_class_get_parent(at))
+                found = mono_class_get_method_from_name(at, method, count);
+            MonoObject* exception = nullptr;
+            MonoObject* result = found != nullptr ? mono_runtime_invoke(found, target, arguments, &exception) : nullptr;
+            return exception == nullptr ? result : nullptr;
+        };
+        void* arguments[] = { types };
+        MonoObject* instance = call(info, "MakeGenericMethod", arguments, 1);
+        MonoObject* handle = instance != nullptr ? call(instance, "get_MethodHandle", nullptr, 0) : nullptr;
+        return handle != nullptr ? *static_cast<MonoMethod**>(mono_object_unbox(handle)) : nullptr;
+    }
+
     TEST(ManagedWarmupLines, LeadBackToTheirMethodAndBrokenLinesToNothing)
     {
         ASSERT_TRUE(ScriptingTest::Startup().started);
@@ -71,12 +97,54 @@ namespace
             "mscorlib|System.Text.StringBuilder:ToString()");
         EXPECT_EQ(ManagedWarmupLine(nestedMethod).rfind("mscorlib|System.Console/", 0), 0u) << ManagedWarmupLine(nestedMethod);
 
-        // A generic instance's method has no line of its own.
+        // Overloads that differ only in their result (Decimal's explicit conversions all take one
+        // decimal) share one text, which leads to one of them: only that one gets the line, the
+        // others none, so that no line compiles a method other than the one it was written from.
+        MonoClass* decimalClass = mono_class_from_name(mono_get_corlib(), "System", "Decimal");
+        ASSERT_NE(decimalClass, nullptr);
+        int conversions = 0, conversionLines = 0;
+        iterator = nullptr;
+        while (MonoMethod* method = mono_class_get_methods(decimalClass, &iterator))
+        {
+            if (std::string(mono_method_get_name(method)) != "op_Explicit" || mono_signature_get_param_count(mono_method_signature(method)) != 1 ||
+                mono_type_get_type(mono_class_get_type(mono_class_from_mono_type(mono_signature_get_return_type(mono_method_signature(method))))) ==
+                    MONO_TYPE_VALUETYPE)
+                continue;
+            void* parameterIterator = nullptr;
+            MonoType* parameter = mono_signature_get_params(mono_method_signature(method), &parameterIterator);
+            if (parameter == nullptr || mono_class_from_mono_type(parameter) != decimalClass)
+                continue;
+            ++conversions;
+            const std::string line = ManagedWarmupLine(method);
+            if (line.empty())
+                continue;
+            ++conversionLines;
+            EXPECT_EQ(ResolveManagedWarmupLine(line), method) << line;
+        }
+        EXPECT_GT(conversions, 5);
+        EXPECT_EQ(conversionLines, 1);
+
+        // A generic class's instance and a generic method's instance: the definition's line and
+        // the instantiation, leading back to the very instance (not the definition, not another).
         MonoType* listOfInt = mono_reflection_type_from_name(const_cast<char*>("System.Collections.Generic.List`1[System.Int32]"), mono_get_corlib());
+        MonoType* listOfString = mono_reflection_type_from_name(const_cast<char*>("System.Collections.Generic.List`1[System.String]"), mono_get_corlib());
         ASSERT_NE(listOfInt, nullptr);
+        ASSERT_NE(listOfString, nullptr);
         MonoMethod* add = mono_class_get_method_from_name(mono_class_from_mono_type(listOfInt), "Add", 1);
-        ASSERT_NE(add, nullptr);
-        EXPECT_EQ(ManagedWarmupLine(add), "");
+        MonoMethod* addString = mono_class_get_method_from_name(mono_class_from_mono_type(listOfString), "Add", 1);
+        MonoMethod* emptyOfInt = GenericMethodInstance(mono_class_from_name(mono_get_corlib(), "System", "Array"), "Empty", "System.Int32");
+        MonoMethod* emptyOfBuilder = GenericMethodInstance(mono_class_from_name(mono_get_corlib(), "System", "Array"), "Empty", "System.Text.StringBuilder");
+        for (MonoMethod* instance : { add, addString, emptyOfInt, emptyOfBuilder })
+        {
+            ASSERT_NE(instance, nullptr);
+            const std::string entry = ManagedWarmupLine(instance);
+            EXPECT_EQ(entry.rfind("mscorlib|System.", 0), 0u) << entry;
+            EXPECT_NE(entry.find(" @"), std::string::npos) << entry;
+            EXPECT_EQ(ResolveManagedWarmupLine(entry), instance) << entry;
+        }
+        EXPECT_EQ(ManagedWarmupLine(add).rfind("mscorlib|System.Collections.Generic.List`1:Add(T) @type System.Collections.Generic.List`1[[System.Int32, mscorlib]]", 0), 0u)
+            << ManagedWarmupLine(add);
+        EXPECT_NE(ManagedWarmupLine(emptyOfBuilder).find(" @arg System.Text.StringBuilder, mscorlib"), std::string::npos) << ManagedWarmupLine(emptyOfBuilder);
         EXPECT_EQ(ManagedWarmupLine(nullptr), "");
 
         const char* const broken[] = {
@@ -92,6 +160,13 @@ namespace
             "mscorlib|System.Text.StringBuilder/NoSuchNested:ToString()",
             "mscorlib|:ToString()",
             "mscorlib|System.Text.StringBuilder",
+            "mscorlib|System.Collections.Generic.List`1:Add(T) @type NoSuch.List`1[[System.Int32, mscorlib]], mscorlib",
+            "mscorlib|System.Collections.Generic.List`1:Add(T) @type System.Int32, mscorlib",
+            "mscorlib|System.Collections.Generic.List`1:Add(T) @kind System.Collections.Generic.List`1[[System.Int32, mscorlib]], mscorlib",
+            "mscorlib|System.Collections.Generic.List`1:NoSuchMethod(T) @type System.Collections.Generic.List`1[[System.Int32, mscorlib]], mscorlib",
+            "mscorlib|System.Array:Empty() @arg NoSuch.Type, mscorlib",
+            "mscorlib|System.Array:Empty() @arg ",
+            "mscorlib|System.Array:Empty() @arg System.Int32, mscorlib @type System.Collections.Generic.List`1[[System.Int32, mscorlib]], mscorlib",
         };
         for (const char* line : broken)
             EXPECT_EQ(ResolveManagedWarmupLine(line), nullptr) << line;
