@@ -110,7 +110,8 @@ TEST(MutateProgram, AFileLeftMutatedByAKilledRunIsRestoredBeforeTheNextRun)
     WriteText(root + "/CMakeLists.txt", "cmake_minimum_required(VERSION 3.20)\nproject(p NONE)\n");
     WriteText(root + "/Runtime/A.cpp", "int A() { return 1; }\n");
     ASSERT_EQ(Shell(root, "git init -q -b main . && git -c user.name=t -c user.email=t@t.invalid add -A && "
-                          "git -c user.name=t -c user.email=t@t.invalid commit -qm base && cmake -S . -B build -G Ninja"),
+                          "git -c user.name=t -c user.email=t@t.invalid commit -qm base && "
+                          "cmake -S . -B build -G Ninja"),
               0);
     // What a run killed outright leaves: the fault in the tree and the copy beside the build.
     WriteText(root + "/build/orvel-mutate-restore", "Runtime/A.cpp\nint A() { return 1; }\n");
@@ -149,9 +150,11 @@ TEST(MutateProgram, AnArgumentWithoutItsValueOrOutOfRangeIsRefusedWithTheUsage)
     TemporaryFolder scratch;
     const std::string root = scratch / "checkout";
     WriteText(root + "/CMakeLists.txt", "cmake_minimum_required(VERSION 3.20)\nproject(p NONE)\n");
-    ASSERT_EQ(Shell(root, "git init -q -b main . && git -c user.name=t -c user.email=t@t.invalid commit -q --allow-empty -m base && "
+    ASSERT_EQ(Shell(root, "git init -q -b main . && "
+                          "git -c user.name=t -c user.email=t@t.invalid commit -q --allow-empty -m base && "
                           "cmake -S . -B build -G Ninja"),
               0);
-    ChildRun run = RunChildProgram(ORVEL_MUTATE_PATH, {"--checkout", root, "--build", root + "/build", "--budget", "0.5", "--list"});
+    ChildRun run = RunChildProgram(ORVEL_MUTATE_PATH,
+                                   {"--checkout", root, "--build", root + "/build", "--budget", "0.5", "--list"});
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
 }

@@ -193,8 +193,9 @@ struct Options
 
 void Usage(std::ostream& out)
 {
-    out << "usage: scripts/mutate [--base REV] [--checkout DIR] [--build DIR] [--tests REGEX] [--skip REGEX] [--files REGEX]\n"
-           "                      [--sample N] [--budget MINUTES] [--seed N] [--jobs N] [--timeout SECONDS] [--list]\n"
+    out << "usage: scripts/mutate [--base REV] [--checkout DIR] [--build DIR] [--tests REGEX] [--skip REGEX]\n"
+           "                      [--files REGEX] [--sample N] [--budget MINUTES] [--seed N] [--jobs N]\n"
+           "                      [--timeout SECONDS] [--list]\n"
            "  --base REV        the change is the tree against REV (default: where HEAD left main)\n"
            "  --checkout DIR    the checkout to mutate (default: the one holding the current folder)\n"
            "  --build DIR       the build folder whose outputs are rebuilt and tested (default: build,\n"
@@ -506,7 +507,8 @@ int main(int argc, char** argv)
             ++uncovered;
             ++survived;
             survivors.push_back(label.str() + "  (no test entry uses what this file feeds)");
-            std::cout << "survived      " << label.str() << "  (no test entry uses what this file feeds)\n" << std::flush;
+            std::cout << "survived      " << label.str() << "  (no test entry uses what this file feeds)\n"
+                      << std::flush;
             continue;
         }
 
@@ -542,9 +544,10 @@ int main(int argc, char** argv)
         }
         else
         {
-            CommandResult tested = Run({"ctest", "--test-dir", build, "-R", NameRegex(target.entries), "--parallel",
-                                        std::to_string(options.jobs), "--timeout", std::to_string(options.timeoutSeconds),
-                                        "--stop-on-failure"});
+            CommandResult tested =
+                Run({"ctest", "--test-dir", build, "-R", NameRegex(target.entries), "--parallel",
+                     std::to_string(options.jobs), "--timeout", std::to_string(options.timeoutSeconds),
+                     "--stop-on-failure"});
             if (tested.status == 0)
             {
                 ++survived;
