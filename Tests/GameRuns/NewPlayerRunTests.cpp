@@ -62,10 +62,10 @@ namespace
     std::vector<Touch> FirstWinThenLevelTwo()
     {
         std::vector<Touch> touches = SlowFirstWin();
-        for (const Touch& t : std::vector<Touch>{ { 44.0, 160, 262, 160, 310, 0.7 }, { 46.5, 129, 308 }, { 48.5, 256, 395, 0, 0, 0, false, true },
-                 { 53.0, 240, 380, 0, 0, 0, false, true }, { 55.0, 250, 212, 160, 470, 0.4, true, true },
-                 { 57.0, 201, 212, 160, 380, 0.4, true, true }, { 59.0, 153, 212, 150, 360, 0.4, true, true },
-                 { 61.0, 296, 212, 170, 340, 0.4, true, true } })
+        for (const Touch& t : std::vector<Touch> { { 44.0, 160, 262, 160, 310, 0.7 }, { 46.5, 129, 308 },
+                 { 48.5, 256, 395, 0, 0, 0, false, true }, { 53.0, 240, 380, 0, 0, 0, false, true },
+                 { 55.0, 250, 212, 160, 470, 0.4, true, true }, { 57.0, 201, 212, 160, 380, 0.4, true, true },
+                 { 59.0, 153, 212, 150, 360, 0.4, true, true }, { 61.0, 296, 212, 170, 340, 0.4, true, true } })
             touches.push_back(t);
         return touches;
     }
@@ -90,29 +90,36 @@ namespace
     {
         static const std::vector<Leg> legs = {
             { "first win", FirstWinThenLevelTwo(),
-                { { 1150, "results of 1-1" }, { 1300, "reward box, closed" }, { 1360, "reward box, pulled open" }, { 1420, "results again" },
-                    { 1560, "level 2 intro" }, { 1700, "level 2 play" }, { 1776, "level 2, a crush" }, { 1782, "level 2, a crush" },
-                    { 1788, "level 2, a crush" } },
+                { { 1150, "results of 1-1" }, { 1300, "reward box, closed" }, { 1360, "reward box, pulled open" },
+                    { 1420, "results again" }, { 1560, "level 2 intro" }, { 1700, "level 2 play" },
+                    { 1776, "level 2, a crush" }, { 1782, "level 2, a crush" }, { 1788, "level 2, a crush" } },
                 { { { 1150 }, "0:22", "0:22" }, { { 1300 }, "LEVEL 2 IS OPEN!", "LE NIVEAU 2 EST OUVERT !" },
                     { { 1360 }, "LEVELS", "NIVEAUX" }, { { 1360 }, "LATER", "PLUS TARD" }, { { 1560 }, "1-2", "1-2" },
                     { { 1776, 1782, 1788 }, "-20", "-20" } },
                 1790, { "1-0_stars<:>1<:>", "1-0_wins<:>1<:>" } },
             // The same win, its box answered by the level grid: the grid says what opens the next locked level.
             { "first win to the grid", FirstWinToTheGrid(), { { 1550, "level grid" } },
-                { { { 1550 }, "WIN 1 MORE STAR TO OPEN LEVEL 1-3.", "GAGNEZ ENCORE 1 ÉTOILE POUR OUVRIR LE NIVEAU 1-3." } }, 1554,
-                { "1-0_stars<:>1<:>" } },
-            { "quick play back", { { 1.0, 160, 384 }, { 2.0, 240, 484 }, { 9.0, 240, 380, 0, 0, 0, false, true },
-                                     { 11.0, 272, 44, 0, 0, 0, false, true }, { 13.0, 48, 476, 0, 0, 0, false, false, true } },
+                { { { 1550 }, "WIN 1 MORE STAR TO OPEN LEVEL 1-3.",
+                    "GAGNEZ ENCORE 1 ÉTOILE POUR OUVRIR LE NIVEAU 1-3." } },
+                1554, { "1-0_stars<:>1<:>" } },
+            { "quick play back",
+                { { 1.0, 160, 384 }, { 2.0, 240, 484 }, { 9.0, 240, 380, 0, 0, 0, false, true },
+                    { 11.0, 272, 44, 0, 0, 0, false, true }, { 13.0, 48, 476, 0, 0, 0, false, false, true } },
                 { { 400, "quick play paused" }, { 560, "main menu" } },
-                { { { 400 }, "QUICK PLAY", "PARTIE RAPIDE" }, { { 560 }, "GROCERY BAGGING", "GROCERY BAGGING" }, { { 560 }, "PLAY", "JOUER" } }, 564, {} },
-            { "locked pack", { { 1.0, 160, 384 }, { 2.0, 80, 484 }, { 4.5, 240, 264, 80, 264, 0.6 }, { 7.5, 160, 264 } },
+                { { { 400 }, "QUICK PLAY", "PARTIE RAPIDE" }, { { 560 }, "GROCERY BAGGING", "GROCERY BAGGING" },
+                    { { 560 }, "PLAY", "JOUER" } },
+                564, {} },
+            { "locked pack",
+                { { 1.0, 160, 384 }, { 2.0, 80, 484 }, { 4.5, 240, 264, 80, 264, 0.6 }, { 7.5, 160, 264 } },
                 { { 320, "requirement notice" } },
                 { { { 320 }, "MORE STARS NEEDED", "PLUS D'ÉTOILES" },
-                    { { 320 }, "WIN 24 MORE STARS TO OPEN SUPERMARKET.", "GAGNEZ ENCORE 24 ÉTOILES POUR OUVRIR SUPERMARCHÉ." },
+                    { { 320 }, "WIN 24 MORE STARS TO OPEN SUPERMARKET.",
+                        "GAGNEZ ENCORE 24 ÉTOILES POUR OUVRIR SUPERMARCHÉ." },
                     { { 320 }, "OK", "OK" } },
                 324, {} },
             { "achievements", AchievementsToTheEnd(), { { 190, "achievements" }, { 740, "achievements, at the end" } },
-                { { { 740 }, "SHOPS PERFECT", "MAGASINS PARFAITS" }, { { 740 }, "NIGHT MARKET PERFECT", "MARCHÉ DE NUIT : PARFAIT" } },
+                { { { 740 }, "SHOPS PERFECT", "MAGASINS PARFAITS" },
+                    { { 740 }, "NIGHT MARKET PERFECT", "MARCHÉ DE NUIT : PARFAIT" } },
                 744, {} },
         };
         return legs;
@@ -171,12 +178,13 @@ namespace
                 const std::string run = "new-" + tag + "-" + language + "-" + profile.name;
                 const std::string captures = kept + "/" + tag + "-" + language + "-" + profile.name;
                 std::filesystem::remove_all(captures);
-                const AuditRun played = Play(*s_Work, *s_Work / "Bundle", ProfileFile(*s_Work, profile, language), run, leg.frames,
-                    InputScript(profile, leg.touches), captures, FrameList(leg.stops));
+                const AuditRun played = Play(*s_Work, *s_Work / "Bundle", ProfileFile(*s_Work, profile, language), run,
+                    leg.frames, InputScript(profile, leg.touches), captures, FrameList(leg.stops));
                 ASSERT_EQ(played.status, 0) << where << "\n" << played.printed;
                 const AuditLines audit = ReadAudit(played.printed);
                 for (const Stop& stop : leg.stops)
-                    EXPECT_TRUE(audit.checked.count(stop.frame)) << where << ": the audit did not stop at the " << stop.screen;
+                    EXPECT_TRUE(audit.checked.count(stop.frame))
+                        << where << ": the audit did not stop at the " << stop.screen;
                 std::vector<std::string> violations = audit.violations;
                 // The floating labels of points fade out as they rise, through every contrast on the way.
                 for (const std::string& line : ContrastViolations(played.printed, captures))
@@ -201,7 +209,8 @@ namespace
                 }
                 const std::string save = ReadFile(*s_Work / ("home-" + run) + "/orvel-player/Documents/GameConfig.txt");
                 for (const std::string& entry : leg.saved)
-                    EXPECT_NE(save.find(entry), std::string::npos) << where << ": the save lacks " << entry << "\n" << save;
+                    EXPECT_NE(save.find(entry), std::string::npos) << where << ": the save lacks " << entry << "\n"
+                                                                   << save;
             }
     }
 

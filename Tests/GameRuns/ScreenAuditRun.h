@@ -33,16 +33,18 @@ inline const char* const kTextPrefix = "screen audit text: ";
 
 // A device of the audit: points, scale, idiom and model.
 struct Profile { const char* name; int width, height, scale; const char* idiom; const char* model; };
-inline const Profile kProfiles[] = { { "320x568@2", 320, 568, 2, "phone", "iPhone5,1" }, { "320x480@2", 320, 480, 2, "phone", "iPhone4,1" },
-    { "768x1024@1", 768, 1024, 1, "pad", "iPad2,1" } };
+inline const Profile kProfiles[] = { { "320x568@2", 320, 568, 2, "phone", "iPhone5,1" },
+    { "320x480@2", 320, 480, 2, "phone", "iPhone4,1" }, { "768x1024@1", 768, 1024, 1, "pad", "iPad2,1" } };
 inline const Profile& kDefaultProfile = kProfiles[0];
 
 inline std::string ProfileFile(const TemporaryFolder& work, const Profile& profile, const std::string& language)
 {
-    const nlohmann::json description = { { "idiom", profile.idiom }, { "languages", { language } }, { "model", profile.model },
-        { "screens", { { { "width", profile.width }, { "height", profile.height }, { "scale", profile.scale },
-                         { "modes", { { profile.width * profile.scale, profile.height * profile.scale } } } } } },
-        { "systemName", "iPhone OS" }, { "systemVersion", "6.1" } };
+    const nlohmann::json description
+        = { { "idiom", profile.idiom }, { "languages", { language } }, { "model", profile.model },
+              { "screens",
+                  { { { "width", profile.width }, { "height", profile.height }, { "scale", profile.scale },
+                      { "modes", { { profile.width * profile.scale, profile.height * profile.scale } } } } } },
+              { "systemName", "iPhone OS" }, { "systemVersion", "6.1" } };
     return work.Write(std::string("profile-") + profile.name + "-" + language + ".json", description.dump());
 }
 
@@ -52,7 +54,11 @@ inline std::string ProfileFile(const TemporaryFolder& work, const Profile& profi
 // view's right edge as it does in the default view (where the belt's groceries wait).
 // A finger `fromLeft` keeps its distance from the view's left edge in the same way (a button
 // held to that edge).
-struct Touch { double at, x, y, toX = 0, toY = 0, seconds = 0; bool toss = false, fromRight = false, fromLeft = false; };
+struct Touch
+{
+    double at, x, y, toX = 0, toY = 0, seconds = 0;
+    bool toss = false, fromRight = false, fromLeft = false;
+};
 
 // The scenes keep a fixed height of the world on the screen about its centre, whatever the
 // profile: a point of the default view lies as far from the centre, scaled by the heights, or
@@ -101,8 +107,8 @@ inline std::string InputScript(const Profile& profile, const std::vector<Touch>&
             std::snprintf(line, sizeof(line), "%.3f touch %s stationary\n", t.at + t.seconds + 0.1 * i, name.c_str());
             script += line;
         }
-        std::snprintf(line, sizeof(line), "%.3f touch %s ended %s\n", t.at + t.seconds + (t.toss ? 0.1 : 0.4), name.c_str(),
-            Text(to).c_str());
+        std::snprintf(line, sizeof(line), "%.3f touch %s ended %s\n", t.at + t.seconds + (t.toss ? 0.1 : 0.4),
+            name.c_str(), Text(to).c_str());
         script += line;
     }
     return script;
@@ -130,8 +136,10 @@ inline std::string AuditedContent(const TemporaryFolder& work, const std::string
     for (nlohmann::json& level : description["levels"])
         if (level["name"] == "Levels/Menu.level")
         {
-            level["gameObjects"].push_back({ { "path", "BaggingLevelStart" }, { "components", { { { "script", "BaggingLevelStart" } } } } });
-            level["gameObjects"].push_back({ { "path", "PopupRun" }, { "components", { { { "script", "PopupRun" } } } } });
+            level["gameObjects"].push_back(
+                { { "path", "BaggingLevelStart" }, { "components", { { { "script", "BaggingLevelStart" } } } } });
+            level["gameObjects"].push_back(
+                { { "path", "PopupRun" }, { "components", { { { "script", "PopupRun" } } } } });
             for (const nlohmann::json& object : extra)
                 level["gameObjects"].push_back(object);
         }
@@ -155,8 +163,8 @@ inline std::string AuditedContent(const TemporaryFolder& work, const std::string
 
 inline bool BuildBundle(const std::string& content, const std::string& bundle)
 {
-    const ChildRun built = BuildSharedBundle(ORVEL_GAME_CONTENT_PROGRAM, { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR,
-        content, bundle });
+    const ChildRun built = BuildSharedBundle(ORVEL_GAME_CONTENT_PROGRAM,
+        { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, content, bundle });
     EXPECT_EQ(built.status, 0) << built.output << built.errors;
     return built.status == 0;
 }
@@ -165,8 +173,8 @@ struct AuditRun { int status; std::string printed; };
 
 // A player run of the bundle on a profile, from the saved files given, with the audit stopping
 // at `stops` and the captures of those frames written to `captures`.
-inline AuditRun Play(const TemporaryFolder& work, const std::string& bundle, const std::string& profile, const std::string& tag, int frames,
-    const std::string& input, const std::string& captures, const std::string& stops,
+inline AuditRun Play(const TemporaryFolder& work, const std::string& bundle, const std::string& profile,
+    const std::string& tag, int frames, const std::string& input, const std::string& captures, const std::string& stops,
     const std::vector<std::pair<std::string, std::string>>& saved = {},
     std::vector<std::pair<std::string, std::string>> environment = {})
 {
@@ -175,8 +183,8 @@ inline AuditRun Play(const TemporaryFolder& work, const std::string& bundle, con
     for (const auto& [name, text] : saved)
         work.Write("home-" + tag + "/orvel-player/Documents/" + name, text);
     std::filesystem::create_directories(captures);
-    std::vector<std::string> arguments = { "--bundle", bundle, "--frames", std::to_string(frames), "-device-profile", profile,
-        "--capture-dir", captures, "--capture-frames", stops };
+    std::vector<std::string> arguments = { "--bundle", bundle, "--frames", std::to_string(frames), "-device-profile",
+        profile, "--capture-dir", captures, "--capture-frames", stops };
     if (!input.empty())
     {
         arguments.push_back("--input-script");
@@ -241,7 +249,8 @@ inline double TextContrast(const PngCapture& capture, int left, int bottom, int 
         return -1;
     std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end());
     const double surround = around[around.size() / 2];
-    std::sort(inside.begin(), inside.end(), [&](double a, double b) { return std::abs(a - surround) < std::abs(b - surround); });
+    std::sort(inside.begin(), inside.end(),
+        [&](double a, double b) { return std::abs(a - surround) < std::abs(b - surround); });
     const std::size_t core = std::min(inside.size() - 1, inside.size() * 97 / 100);
     return ContrastRatio(inside[core], surround);
 }
@@ -277,8 +286,8 @@ inline std::vector<std::string> ContrastViolations(const std::string& printed, c
             const std::size_t quote = rest.find(" \"");
             char measured[32];
             std::snprintf(measured, sizeof(measured), "%.1f:1", ratio);
-            violations.push_back("frame " + std::to_string(frame) + ": " + rest.substr(0, quote) + ": the text " + rest.substr(quote + 1)
-                + " stands out " + measured + " from its surround, below 4.5:1");
+            violations.push_back("frame " + std::to_string(frame) + ": " + rest.substr(0, quote) + ": the text "
+                + rest.substr(quote + 1) + " stands out " + measured + " from its surround, below 4.5:1");
         }
     }
     return violations;

@@ -371,8 +371,8 @@ public class GameConfig : ILanguageSetting
             s_SummaryConfirmed = OnSummaryConfirmed;
             s_SummaryClosed = OnSummaryClosed;
         }
-        ShowRequirement(byStars, required, TextTable.GetText(SummaryMessageKey), opens, TextTable.GetText(SummaryButtonKey),
-            s_SummaryConfirmed);
+        ShowRequirement(byStars, required, TextTable.GetText(SummaryMessageKey), opens,
+            TextTable.GetText(SummaryButtonKey), s_SummaryConfirmed);
     }
 
     // The same notice for a locked pack of the pack list, named by its text key; its button only
@@ -394,12 +394,14 @@ public class GameConfig : ILanguageSetting
             TextTable.GetText(GameNames.PopupOkTextKey), null);
     }
 
-    void ShowRequirement(bool byStars, int required, string template, string opens, string button, PopupCallback confirmed)
+    void ShowRequirement(bool byStars, int required, string template, string opens, string button,
+        PopupCallback confirmed)
     {
         int remaining = RemainingFor(byStars, required);
         string currency = TextTable.GetText(CurrencyKey(byStars, remaining));
         string message = ComposeSummaryMessage(template, remaining, currency, opens);
-        string heading = TextTable.GetText(SummaryHeadingKey).Replace(CurrencyPlaceholder, TextTable.GetText(CurrencyKey(byStars, 2)));
+        string heading = TextTable.GetText(SummaryHeadingKey)
+            .Replace(CurrencyPlaceholder, TextTable.GetText(CurrencyKey(byStars, 2)));
         GameObject picture = Resources.Load(SummaryPicturePath) as GameObject;
         string hidden = byStars ? SummaryStarsHidden : SummaryBonusHidden;
         PopupQueue.ShowIconChoice(heading, picture, Vector3.one, Vector3.zero, message, "", button, null,

@@ -245,7 +245,10 @@ public class GroceryShowcase : MonoBehaviour
         critterTween = critter != null ? MoveTo(critter, critterHidden, YqAnimation.CircOut, HideSeconds) : null;
         // The piece of the last burst goes down with the critter's way out.
         if (brokenPiece != null)
-            MoveTo(brokenPiece, brokenPiece.transform.localPosition + (critterHidden - critterShown), YqAnimation.CircOut, HideSeconds);
+        {
+            Vector3 down = brokenPiece.transform.localPosition + (critterHidden - critterShown);
+            MoveTo(brokenPiece, down, YqAnimation.CircOut, HideSeconds);
+        }
         yield return new WaitForSeconds(HideSeconds);
         // Then everything stands out of view, whatever else moved it meanwhile, and the piece is gone.
         StopMoving(grocery);

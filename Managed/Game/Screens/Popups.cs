@@ -203,7 +203,8 @@ public static class Popups
         // (a group's own text may have none).
         string number = (index + 1).ToString(CultureInfo.InvariantCulture);
         PopupQueue.ShowWide(1, number, Text(LevelTitleKey), icon, Vector3.one * LevelIconScale,
-            Text(key).Replace("{0}", number), Text(ToLevelsKey), Text(LaterKey), PushKeys(), null, answers.Play, answers.Later);
+            Text(key).Replace("{0}", number), Text(ToLevelsKey), Text(LaterKey), PushKeys(), null, answers.Play,
+            answers.Later);
     }
 
     // The bagging mode's dialogs --------------------------------------------------------------

@@ -693,7 +693,8 @@ namespace GameTests
 
 namespace GameTests
 {
-    // What a locked level or pack says opens it: the count with its currency, one or many, and the name of what it opens.
+    // What a locked level or pack says opens it: the count with its currency, one or many, and the
+    // name of what it opens.
     [TestFixture]
     public class RequirementWordsTests : GameFlowFixture
     {
@@ -701,7 +702,10 @@ namespace GameTests
         {
             LevelPack pack = new LevelPack { packNumber = number };
             foreach (int s in stars)
-                pack.levels.Add(new LevelInfo { pack = pack, stars = s, labelText = number + "-" + (pack.levels.Count + 1) });
+            {
+                string label = number + "-" + (pack.levels.Count + 1);
+                pack.levels.Add(new LevelInfo { pack = pack, stars = s, labelText = label });
+            }
             return pack;
         }
 
@@ -710,12 +714,15 @@ namespace GameTests
         {
             foreach (bool byStars in new[] { true, false })
             {
-                Assert.AreEqual(byStars ? GameConfig.SummaryStarKey : GameConfig.SummaryBonusOneKey, GameConfig.CurrencyKey(byStars, 1));
-                foreach (int many in new[] { 0, 2, 24 })
-                    Assert.AreEqual(byStars ? GameConfig.SummaryStarsKey : GameConfig.SummaryBonusKey, GameConfig.CurrencyKey(byStars, many));
+                string one = byStars ? GameConfig.SummaryStarKey : GameConfig.SummaryBonusOneKey;
+                string many = byStars ? GameConfig.SummaryStarsKey : GameConfig.SummaryBonusKey;
+                Assert.AreEqual(one, GameConfig.CurrencyKey(byStars, 1));
+                foreach (int count in new[] { 0, 2, 24 })
+                    Assert.AreEqual(many, GameConfig.CurrencyKey(byStars, count));
             }
             Assert.AreEqual("Win 1 more star to open level 1-3.",
-                GameConfig.ComposeSummaryMessage("Win {count} more {currency} to open level {opens}.", 1, "star", "1-3"));
+                GameConfig.ComposeSummaryMessage("Win {count} more {currency} to open level {opens}.", 1, "star",
+                    "1-3"));
         }
 
         [Test]
@@ -729,7 +736,8 @@ namespace GameTests
             config.ShowPackRequirement(locked);
             Popup shown = Shown(PopupKind.Picture);
             Assert.AreEqual(GameConfig.ComposeSummaryMessage(TextTable.GetText(GameConfig.SummaryPackMessageKey), 1,
-                TextTable.GetText(GameConfig.SummaryStarKey), TextTable.GetText("PACK_02")), shown.data.body, "23 of 24 stars");
+                TextTable.GetText(GameConfig.SummaryStarKey), TextTable.GetText("PACK_02")), shown.data.body,
+                "23 of 24 stars");
             Settle();
             Tap(shown, true);
             Settle();
@@ -778,7 +786,8 @@ namespace GameTests
                 flow.state = GameState.Playing;
                 LevelIntroScreen.LeaveLevel();
                 Settle();
-                Assert.AreEqual(quick ? GameState.MainMenu : GameState.PackSelect, flow.state, quick ? "quick play" : "a pack's level");
+                Assert.AreEqual(quick ? GameState.MainMenu : GameState.PackSelect, flow.state,
+                    quick ? "quick play" : "a pack's level");
             }
             flow.bonusPack = null;
         }

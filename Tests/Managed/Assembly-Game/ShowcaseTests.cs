@@ -166,18 +166,19 @@ namespace GameTests
             showcase.Show();
             FramesUntil(() => showcase.critter != null, 60 * 7);
             Frames(110);
-            Assert.Greater(showcase.grocery.transform.localPosition.y, showcase.groceryHidden.y + 1f, "the grocery is on its way up");
-            Assert.Less(showcase.grocery.transform.localPosition.y, showcase.groceryShown.y - 0.1f, "and not there yet");
-            float risen = showcase.grocery.transform.localPosition.y;
+            Transform grocery = showcase.grocery.transform, critter = showcase.critter.transform;
+            Assert.Greater(grocery.localPosition.y, showcase.groceryHidden.y + 1f, "the grocery is on its way up");
+            Assert.Less(grocery.localPosition.y, showcase.groceryShown.y - 0.1f, "and not there yet");
+            float risen = grocery.localPosition.y;
             showcase.Hide();
             Frames(10);
-            Assert.Less(showcase.grocery.transform.localPosition.y, risen - 1f, "the grocery slides down on its way out");
-            Assert.Greater(showcase.grocery.transform.localPosition.y, showcase.groceryHidden.y, "and is not yet out");
+            Assert.Less(grocery.localPosition.y, risen - 1f, "the grocery slides down on its way out");
+            Assert.Greater(grocery.localPosition.y, showcase.groceryHidden.y, "and is not yet out");
             Frames((int)(GroceryShowcase.HideSeconds * 60) - 8);
-            Assert.AreEqual(showcase.groceryHidden, showcase.grocery.transform.localPosition, "the grocery is out of view");
-            Assert.AreEqual(showcase.critterHidden, showcase.critter.transform.localPosition, "the critter is out of view");
+            Assert.AreEqual(showcase.groceryHidden, grocery.localPosition, "the grocery is out of view");
+            Assert.AreEqual(showcase.critterHidden, critter.localPosition, "the critter is out of view");
             Frames(150);
-            Assert.AreEqual(showcase.groceryHidden, showcase.grocery.transform.localPosition, "the rise does not bring it back");
+            Assert.AreEqual(showcase.groceryHidden, grocery.localPosition, "the rise does not bring it back");
         }
 
         static List<QOB_Grocery> BrokenPieces(QOB_Grocery template)

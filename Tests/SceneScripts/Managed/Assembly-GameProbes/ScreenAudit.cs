@@ -14,7 +14,8 @@ using Object = OrvelEngine.Object;
 // read). Entries of a scrolling list may run past the screen's edges, where the list
 // shows its neighbours peeking in. One line per violation, "screen audit: frame N: <object path>: <what>", and
 // "screen audit: frame N: checked C controls, T texts" after each stop. A list scrolled to its end
-// shows its last entry whole, every text and picture of it shown and inside the list's viewing area. Each shown text's place on the
+// shows its last entry whole, every text and picture of it shown and inside the list's viewing area.
+// Each shown text's place on the
 // screen, for a reader of the frame's capture to measure its contrast: "screen audit text: frame N:
 // <left> <bottom> <right> <top> <object path> \"<text>\"" (pixels from the bottom left), for each
 // text that nothing shown covers.
@@ -358,6 +359,8 @@ public class ScreenAudit : MonoBehaviour
 
     // A list scrolled to its end (or one with nothing to scroll) shows its last entry whole: every
     // text and picture of the entry is shown and lies inside the list's viewing area.
+    const string LastEntry = ": the last entry of the list, scrolled to its end, ";
+
     static void AuditListEnds(string at)
     {
         foreach (Object found in FindObjectsOfType(typeof(UIListView)))
@@ -381,12 +384,13 @@ public class ScreenAudit : MonoBehaviour
             string entry = PathOf(last.transform);
             foreach (SpriteText text in last.gameObject.GetComponentsInChildren<SpriteText>(true))
             {
-                if (!text.gameObject.activeInHierarchy || string.IsNullOrEmpty(text.Text) || text.Text.Trim().Length == 0)
+                if (!text.gameObject.activeInHierarchy || string.IsNullOrEmpty(text.Text)
+                    || text.Text.Trim().Length == 0)
                     continue;
                 Renderer drawn = text.GetComponent<Renderer>();
                 if (text.IsHidden || !Shown(drawn))
                 {
-                    Debug.Log(at + entry + ": the last entry of the list, scrolled to its end, hides its text \"" + text.Text + "\"");
+                    Debug.Log(at + entry + LastEntry + "hides its text \"" + text.Text + "\"");
                     continue;
                 }
                 // Measured whole: a text the list clips shows only what lies inside its area.
@@ -397,7 +401,7 @@ public class ScreenAudit : MonoBehaviour
                 if (clipped)
                     text.Clipped = true;
                 if (!Inside(r, view))
-                    Debug.Log(at + entry + ": the last entry of the list, scrolled to its end, has its text \"" + text.Text
+                    Debug.Log(at + entry + LastEntry + "has its text \"" + text.Text
                         + "\" past the list's edge (" + Describe(r) + " in " + Describe(view) + ")");
             }
             foreach (SpriteRoot sprite in last.gameObject.GetComponentsInChildren<SpriteRoot>(true))
@@ -412,7 +416,7 @@ public class ScreenAudit : MonoBehaviour
                 if (clipped)
                     sprite.Clipped = true;
                 if (r.width >= 1f && r.height >= 1f && !Inside(r, view))
-                    Debug.Log(at + entry + ": the last entry of the list, scrolled to its end, has its picture " + PathOf(sprite.transform)
+                    Debug.Log(at + entry + LastEntry + "has its picture " + PathOf(sprite.transform)
                         + " past the list's edge (" + Describe(r) + " in " + Describe(view) + ")");
             }
         }
