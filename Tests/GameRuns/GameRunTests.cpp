@@ -488,7 +488,8 @@ namespace
     const TextBox kEntryTexts[] = { { "first entry's name", 278, 477, 492, 506, { 26, 15, 5 } },
         { "first entry's label", 342, 540, 428, 566, { 26, 15, 5 } } };
     constexpr Rgb kEntryTextShadow = { 248, 190, 140 };
-    // Slot 1 of the grid is at (110, 328), slot 2 at (250, 328), slot 3 at (390, 328).
+    // Slot 1 of the grid is at (110, 328), slot 2 at (250, 328), slot 3 at (390, 328), slot 5 at
+    // (110, 468). Level 1 won with three stars opens levels 2 to 4 (one star more each); level 5 asks for four.
     const Marker kGridFirstMarkers[] = { { "tile 1 new", 158, 328, kNewPlate }, { "tile 1 new marker", 150, 292, kNewMarker },
         { "tile 1 star 1 missed", 78, 374, kStarMissed }, { "tile 1 star 2 missed", 110, 378, kStarMissed },
         { "tile 1 star 3 missed", 142, 374, kStarMissed }, { "tile 1 model", 88, 328, kBreadModel },
@@ -496,7 +497,8 @@ namespace
     const Marker kGridAgainMarkers[] = { { "tile 1 played", 158, 328, kPlayedPlate }, { "tile 1 without new marker", 150, 292, kPlayedPlateCorner },
         { "tile 1 star 1 earned", 78, 374, kStarEarned }, { "tile 1 star 2 earned", 110, 378, kStarEarned },
         { "tile 1 star 3 earned", 142, 374, kStarEarned }, { "tile 2 new", 298, 328, kNewPlate }, { "tile 2 new marker", 290, 292, kNewMarker },
-        { "tile 2 model", 228, 328, kBreadModel }, { "tile 3 locked", 438, 340, kLockedPlate }, { "tile 3 silhouette", 368, 328, kSilhouette } };
+        { "tile 2 model", 228, 328, kBreadModel }, { "tile 3 new", 438, 328, kNewPlate },
+        { "tile 5 locked", 158, 480, kLockedPlate }, { "tile 5 silhouette", 88, 468, kSilhouette } };
     constexpr int kPackListAgain = 1212, kGridAgain = 957;
 
     // The marker's colour, or the same colour darkened by the screen's shade while it fades in

@@ -315,9 +315,11 @@ public class GameConfig : ILanguageSetting
     public int GetStoredTotalBonus() { return ReadInt(TotalBonusKey, 0, false); }
 
     // The remaining amount the progress summary reports and the message it shows, from the texts
-    // of the summary: the count placeholder is replaced first, then the currency placeholder.
+    // of the summary: the count placeholder is replaced first, then the currency placeholder, then
+    // the name of what the requirement opens.
     public const string CountPlaceholder = "{count}";
     public const string CurrencyPlaceholder = "{currency}";
+    public const string OpensPlaceholder = "{opens}";
 
     public int RemainingFor(bool byStars, int required)
     {
@@ -330,9 +332,25 @@ public class GameConfig : ILanguageSetting
             .Replace(CurrencyPlaceholder, currency);
     }
 
+    public static string ComposeSummaryMessage(string message, int remaining, string currency, string opens)
+    {
+        return ComposeSummaryMessage(message, remaining, currency).Replace(OpensPlaceholder, opens ?? "");
+    }
+
+    // The currency's name as the count reads it: one star, two stars.
+    public static string CurrencyKey(bool byStars, int remaining)
+    {
+        if (remaining == 1)
+            return byStars ? SummaryStarKey : SummaryBonusOneKey;
+        return byStars ? SummaryStarsKey : SummaryBonusKey;
+    }
+
     public const string SummaryStarsKey = "summary_stars";
+    public const string SummaryStarKey = "summary_star";
     public const string SummaryBonusKey = "summary_bonus";
+    public const string SummaryBonusOneKey = "summary_bonus_one";
     public const string SummaryMessageKey = "summary_message";
+    public const string SummaryPackMessageKey = "summary_message_pack";
     public const string SummaryHeadingKey = "summary_heading";
     public const string SummaryButtonKey = "summary_button";
     public const string SummaryPicturePath = "Popups/ProgressSummary";
@@ -342,24 +360,52 @@ public class GameConfig : ILanguageSetting
 
     static PopupCallback s_SummaryConfirmed, s_SummaryClosed;
 
-    // Tells the player how much of a requirement is still missing: a picture popup with the
-    // requirement in its picture; its button leaves for the pack list.
-    public void ShowProgressSummary(bool byStars, int required)
+    public void ShowProgressSummary(bool byStars, int required) { ShowProgressSummary(byStars, required, ""); }
+
+    // Tells the player how much of a requirement is still missing for the level named `opens`: a
+    // picture popup with the requirement in its picture; its button leaves for the pack list.
+    public void ShowProgressSummary(bool byStars, int required, string opens)
     {
-        int remaining = RemainingFor(byStars, required);
-        string currency = TextTable.GetText(byStars ? SummaryStarsKey : SummaryBonusKey);
-        string message = ComposeSummaryMessage(TextTable.GetText(SummaryMessageKey), remaining, currency);
-        string heading = TextTable.GetText(SummaryHeadingKey).Replace(CurrencyPlaceholder, currency);
-        string button = TextTable.GetText(SummaryButtonKey);
-        GameObject picture = Resources.Load(SummaryPicturePath) as GameObject;
         if (s_SummaryConfirmed == null)
         {
             s_SummaryConfirmed = OnSummaryConfirmed;
             s_SummaryClosed = OnSummaryClosed;
         }
+        ShowRequirement(byStars, required, TextTable.GetText(SummaryMessageKey), opens,
+            TextTable.GetText(SummaryButtonKey), s_SummaryConfirmed);
+    }
+
+    // The same notice for a locked pack of the pack list, named by its text key; its button only
+    // closes it, leaving the player on the list.
+    public void ShowPackRequirement(LevelPack pack)
+    {
+        if (pack == null)
+            return;
+        bool byStars = pack.starsRequired > 0;
+        int required = byStars ? pack.starsRequired : pack.bonusRequired;
+        if (required <= 0)
+            return;
+        if (s_SummaryClosed == null)
+        {
+            s_SummaryConfirmed = OnSummaryConfirmed;
+            s_SummaryClosed = OnSummaryClosed;
+        }
+        ShowRequirement(byStars, required, TextTable.GetText(SummaryPackMessageKey), TextTable.GetText(pack.textKey),
+            TextTable.GetText(GameNames.PopupOkTextKey), null);
+    }
+
+    void ShowRequirement(bool byStars, int required, string template, string opens, string button,
+        PopupCallback confirmed)
+    {
+        int remaining = RemainingFor(byStars, required);
+        string currency = TextTable.GetText(CurrencyKey(byStars, remaining));
+        string message = ComposeSummaryMessage(template, remaining, currency, opens);
+        string heading = TextTable.GetText(SummaryHeadingKey)
+            .Replace(CurrencyPlaceholder, TextTable.GetText(CurrencyKey(byStars, 2)));
+        GameObject picture = Resources.Load(SummaryPicturePath) as GameObject;
         string hidden = byStars ? SummaryStarsHidden : SummaryBonusHidden;
         PopupQueue.ShowIconChoice(heading, picture, Vector3.one, Vector3.zero, message, "", button, null,
-            popup => SummaryPopupLayout(popup, required, hidden), s_SummaryClosed, null, s_SummaryConfirmed);
+            popup => SummaryPopupLayout(popup, required, hidden), s_SummaryClosed, null, confirmed);
     }
 
     static void SummaryPopupLayout(Popup popup, int required, string hiddenIcon)

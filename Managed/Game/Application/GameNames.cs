@@ -207,6 +207,7 @@ public static class GameNames
     public const string PopupPackTitleTextKey = "POPUP_UNLOCKED_TITLE";
     public const string PopupLevelTitleTextKey = "POPUP_LEVEL_TITLE";
     public const string PopupPlayTextKey = "POPUP_PLAY";
+    public const string PopupToLevelsTextKey = "POPUP_TO_LEVELS";
     public const string PopupChooseTextKey = "POPUP_CHOOSE";
     public const string PopupLaterTextKey = "POPUP_LATER";
     public const string PopupLevelTextTextKey = "POPUP_LEVEL_UNLOCKED";

@@ -300,8 +300,15 @@ public class LevelGoal : MonoBehaviour
             colour = Color.green;
         }
         string text = value == 0 ? (label ?? "") : (string.IsNullOrEmpty(label) ? number : label + ValueSeparator + number);
-        return WorldText(ValueTextKind, colour, text, GroceryPoint(record), Vector3.up, size, scale, 1.0f, TextStyle);
+        Vector3 at = GroceryPoint(record);
+        // Points taken are shown in front of the groceries: the one that cost them lies under others.
+        if (value < 0)
+            at += TakenForward;
+        return WorldText(ValueTextKind, colour, text, at, Vector3.up, size, scale, 1.0f, TextStyle);
     }
+
+    // How far towards the camera a label of points taken stands from the grocery that cost them.
+    public static readonly Vector3 TakenForward = new Vector3(0f, 0f, -3f);
 
     public ScreenTransition ShowCentreValue(float value, string label, float size)
     {

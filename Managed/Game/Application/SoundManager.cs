@@ -222,10 +222,66 @@ public class SoundManager : MonoBehaviour
             s.volume = volume;
     }
 
+    // The music goes silent, or comes back, over a short fade rather than in one sample: a wave
+    // cut at its height clicks. Without a running component it changes at once.
+    public const float MuteFadeSeconds = 0.08f;
+    bool m_MusicMuted;
+    // Each change of the switch ends the fade of the one before (the fade sees the count move on).
+    int m_MuteChanges;
+    float[] m_MuteKept;
+
     public void SetMusicMuted(bool mute)
     {
+        ++m_MuteChanges;
+        if (m_MuteKept != null)
+        {
+            for (int i = 0; i < musicSources.Length && i < m_MuteKept.Length; ++i)
+                musicSources[i].volume = m_MuteKept[i];
+            m_MuteKept = null;
+        }
+        bool playing = false;
         foreach (AudioSource s in musicSources)
-            s.mute = mute;
+            playing |= s.isPlaying;
+        bool changing = mute != m_MusicMuted;
+        m_MusicMuted = mute;
+        if (!changing || !playing || !enabled || !gameObject.activeInHierarchy)
+        {
+            foreach (AudioSource s in musicSources)
+                s.mute = mute;
+            return;
+        }
+        StartCoroutine(MuteFade(mute, m_MuteChanges));
+    }
+
+    IEnumerator MuteFade(bool mute, int change)
+    {
+        float[] kept = m_MuteKept = new float[musicSources.Length];
+        for (int i = 0; i < musicSources.Length; ++i)
+        {
+            kept[i] = musicSources[i].volume;
+            if (!mute)
+            {
+                musicSources[i].volume = 0f;
+                musicSources[i].mute = false;
+            }
+        }
+        // On the game's clock, unscaled: a paused game fades at the display's pace.
+        for (float elapsed = 0f; elapsed < MuteFadeSeconds;
+             elapsed += Time.timeScale > 0f ? Time.deltaTime / Time.timeScale : 1f / 60f)
+        {
+            float t = elapsed / MuteFadeSeconds;
+            for (int i = 0; i < musicSources.Length; ++i)
+                musicSources[i].volume = kept[i] * (mute ? 1f - t : t);
+            yield return null;
+            if (change != m_MuteChanges)
+                yield break;
+        }
+        for (int i = 0; i < musicSources.Length; ++i)
+        {
+            musicSources[i].mute = mute;
+            musicSources[i].volume = kept[i];
+        }
+        m_MuteKept = null;
     }
 
     public void SetEffectsVolume(float volume)

@@ -223,31 +223,40 @@ public class GroceryShowcase : MonoBehaviour
         }
     }
 
+    // How long the way out takes: the menu's screens leave within a second, and the showcase is
+    // gone before the next screen shows.
+    public const float HideSeconds = 0.5f;
+
+    // Stops the moves still running on an actor where they are (a rise left running would go on
+    // pushing it back into view while it is sent out).
+    static void StopMoving(Component actor)
+    {
+        if (actor != null && YqAnimationRunner.Exists)
+            YqAnimationRunner.instance.StopAnimationsOf(actor.gameObject, YqAnimation.ANIM_TYPE.Position, false);
+    }
+
     public IEnumerator HideRoutine()
     {
         shown = false;
-        if (grocery != null)
-        {
-            if (groceryTween != null)
-                yield return null;
-            groceryTween = MoveTo(grocery, groceryHidden, YqAnimation.CircOut, 1.0f);
-        }
-        if (critter != null)
-        {
-            if (critterTween != null)
-            {
-                critterTween.End();
-                yield return null;
-            }
-            critterTween = MoveTo(critter, critterHidden, YqAnimation.CircOut, 1.0f);
-        }
-        // The piece of the last burst goes down with the critter's way out, then is gone.
+        StopMoving(grocery);
+        StopMoving(critter);
+        StopMoving(brokenPiece);
+        groceryTween = grocery != null ? MoveTo(grocery, groceryHidden, YqAnimation.CircOut, HideSeconds) : null;
+        critterTween = critter != null ? MoveTo(critter, critterHidden, YqAnimation.CircOut, HideSeconds) : null;
+        // The piece of the last burst goes down with the critter's way out.
         if (brokenPiece != null)
         {
             Vector3 down = brokenPiece.transform.localPosition + (critterHidden - critterShown);
-            MoveTo(brokenPiece, down, YqAnimation.CircOut, 1.0f);
-            yield return new WaitForSeconds(1.0f);
-            DropBrokenPiece();
+            MoveTo(brokenPiece, down, YqAnimation.CircOut, HideSeconds);
         }
+        yield return new WaitForSeconds(HideSeconds);
+        // Then everything stands out of view, whatever else moved it meanwhile, and the piece is gone.
+        StopMoving(grocery);
+        StopMoving(critter);
+        if (grocery != null)
+            grocery.transform.localPosition = groceryHidden;
+        if (critter != null)
+            critter.transform.localPosition = critterHidden;
+        DropBrokenPiece();
     }
 }

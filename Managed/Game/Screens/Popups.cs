@@ -12,6 +12,7 @@ public static class Popups
     public const string PackTitleKey = GameNames.PopupPackTitleTextKey;
     public const string LevelTitleKey = GameNames.PopupLevelTitleTextKey;
     public const string PlayKey = GameNames.PopupPlayTextKey;
+    public const string ToLevelsKey = GameNames.PopupToLevelsTextKey;
     public const string ChooseKey = GameNames.PopupChooseTextKey;
     public const string LaterKey = GameNames.PopupLaterTextKey;
     public const string LevelTextKey = GameNames.PopupLevelTextTextKey;
@@ -197,11 +198,13 @@ public static class Popups
             ? pack.groupIcons[group] : pack.iconPrefab;
         string key = group >= 0 && group < pack.groupTextKeys.Length && !string.IsNullOrEmpty(pack.groupTextKeys[group])
             ? pack.groupTextKeys[group] : LevelTextKey;
+        // Its answer leads to the level grid with the new level marked: its label says so.
         // The sheets' level text names the level by a "{0}" placeholder; the number fills it in
         // (a group's own text may have none).
         string number = (index + 1).ToString(CultureInfo.InvariantCulture);
         PopupQueue.ShowWide(1, number, Text(LevelTitleKey), icon, Vector3.one * LevelIconScale,
-            Text(key).Replace("{0}", number), Text(PlayKey), Text(LaterKey), PushKeys(), null, answers.Play, answers.Later);
+            Text(key).Replace("{0}", number), Text(ToLevelsKey), Text(LaterKey), PushKeys(), null, answers.Play,
+            answers.Later);
     }
 
     // The bagging mode's dialogs --------------------------------------------------------------

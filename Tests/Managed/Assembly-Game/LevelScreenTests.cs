@@ -690,3 +690,106 @@ namespace GameTests
         }
     }
 }
+
+namespace GameTests
+{
+    // What a locked level or pack says opens it: the count with its currency, one or many, and the
+    // name of what it opens.
+    [TestFixture]
+    public class RequirementWordsTests : GameFlowFixture
+    {
+        LevelPack PackWithStars(int number, params int[] stars)
+        {
+            LevelPack pack = new LevelPack { packNumber = number };
+            foreach (int s in stars)
+            {
+                string label = number + "-" + (pack.levels.Count + 1);
+                pack.levels.Add(new LevelInfo { pack = pack, stars = s, labelText = label });
+            }
+            return pack;
+        }
+
+        [Test]
+        public void OneMissingStarIsSaidInTheSingularAndMoreInThePlural()
+        {
+            foreach (bool byStars in new[] { true, false })
+            {
+                string one = byStars ? GameConfig.SummaryStarKey : GameConfig.SummaryBonusOneKey;
+                string many = byStars ? GameConfig.SummaryStarsKey : GameConfig.SummaryBonusKey;
+                Assert.AreEqual(one, GameConfig.CurrencyKey(byStars, 1));
+                foreach (int count in new[] { 0, 2, 24 })
+                    Assert.AreEqual(many, GameConfig.CurrencyKey(byStars, count));
+            }
+            Assert.AreEqual("Win 1 more star to open level 1-3.",
+                GameConfig.ComposeSummaryMessage("Win {count} more {currency} to open level {opens}.", 1, "star",
+                    "1-3"));
+        }
+
+        [Test]
+        public void ALockedPacksNoticeSaysHowManyMoreStarsOpenItAndLeavesThePlayerOnTheList()
+        {
+            LevelPack first = PackWithStars(1, 3, 3, 3, 3, 3, 3, 3, 2);
+            LevelPack locked = new LevelPack { packNumber = 2, starsRequired = 24, textKey = "PACK_02" };
+            flow.packs = new[] { first, locked };
+            flow.state = GameState.LevelSelect;
+            GameConfig config = GameRoot.get_GameConfig();
+            config.ShowPackRequirement(locked);
+            Popup shown = Shown(PopupKind.Picture);
+            Assert.AreEqual(GameConfig.ComposeSummaryMessage(TextTable.GetText(GameConfig.SummaryPackMessageKey), 1,
+                TextTable.GetText(GameConfig.SummaryStarKey), TextTable.GetText("PACK_02")), shown.data.body,
+                "23 of 24 stars");
+            Settle();
+            Tap(shown, true);
+            Settle();
+            Assert.AreEqual(GameState.LevelSelect, flow.state, "the list stays");
+            flow.packs = null;
+        }
+
+        [Test]
+        public void TheGridNamesTheFirstLockedLevelAndWhatItStillNeedsAndNothingWhenAllAreOpen()
+        {
+            LevelPack pack = PackWithStars(1, 1, 0, 0);
+            pack.levels[1].starsRequired = 1;
+            pack.levels[2].starsRequired = 2;
+            flow.packs = new[] { pack };
+            GameConfig config = GameRoot.get_GameConfig();
+            pack.levels[0].SetUnlocked(true);
+            pack.levels[1].SetUnlocked(true);
+            Assert.AreEqual(GameConfig.ComposeSummaryMessage(TextTable.GetText(GameConfig.SummaryMessageKey), 1,
+                TextTable.GetText(GameConfig.SummaryStarKey), "1-3"), PackSelectScreen.RequirementLine(pack, config));
+            // A level asking for bonus goals only is told in bonus goals.
+            pack.levels[2].starsRequired = 0;
+            pack.levels[2].bonusRequired = 2;
+            Assert.AreEqual(GameConfig.ComposeSummaryMessage(TextTable.GetText(GameConfig.SummaryMessageKey), 2,
+                TextTable.GetText(GameConfig.SummaryBonusKey), "1-3"), PackSelectScreen.RequirementLine(pack, config));
+            pack.levels[2].SetUnlocked(true);
+            Assert.IsNull(PackSelectScreen.RequirementLine(pack, config), "every level is open");
+            // A fresh pack: the second level asks for the first star.
+            LevelPack fresh = PackWithStars(1, 0, 0);
+            fresh.levels[1].starsRequired = 1;
+            flow.packs = new[] { fresh };
+            fresh.levels[0].SetUnlocked(true);
+            fresh.levels[1].SetUnlocked(false);
+            Assert.AreEqual(GameConfig.ComposeSummaryMessage(TextTable.GetText(GameConfig.SummaryMessageKey), 1,
+                TextTable.GetText(GameConfig.SummaryStarKey), "1-2"), PackSelectScreen.RequirementLine(fresh, config));
+            flow.packs = null;
+        }
+
+        [Test]
+        public void LeavingQuickPlayGoesToTheMainMenuAndLeavingAPackLevelToItsGrid()
+        {
+            foreach (bool quick in new[] { true, false })
+            {
+                LevelPack pack = PackWithStars(1, 0);
+                flow.bonusPack = quick ? pack : null;
+                flow.currentPack = pack;
+                flow.state = GameState.Playing;
+                LevelIntroScreen.LeaveLevel();
+                Settle();
+                Assert.AreEqual(quick ? GameState.MainMenu : GameState.PackSelect, flow.state,
+                    quick ? "quick play" : "a pack's level");
+            }
+            flow.bonusPack = null;
+        }
+    }
+}

@@ -146,15 +146,39 @@ namespace GameTests
                 Assert.AreSame(showcase.transform, pieces[0].transform.parent, "the piece is the showcase's");
                 float y = pieces[0].transform.localPosition.y;
                 showcase.Hide();
-                Frames(30);
+                Frames(15);
                 Assert.Less(pieces[0].transform.localPosition.y, y - 4.0f, "the piece goes down with the critter's way out");
-                Frames(45);
+                Frames(30);
                 Assert.AreEqual(0, BrokenPieces(brokenTemplate).Count, "no piece stays after the hiding");
             }
             finally
             {
                 flow.gameMode = running;
             }
+        }
+
+        // Hidden while its grocery is still rising (the menu left a moment after the round began),
+        // the showcase is out of view within its hiding time, and stays out while the rise's time runs on.
+        [Test]
+        public void HiddenDuringTheRiseEverythingIsOutOfViewWithinTheHidingTime()
+        {
+            GroceryShowcase showcase = MakeShowcase();
+            showcase.Show();
+            FramesUntil(() => showcase.critter != null, 60 * 7);
+            Frames(110);
+            Transform grocery = showcase.grocery.transform, critter = showcase.critter.transform;
+            Assert.Greater(grocery.localPosition.y, showcase.groceryHidden.y + 1f, "the grocery is on its way up");
+            Assert.Less(grocery.localPosition.y, showcase.groceryShown.y - 0.1f, "and not there yet");
+            float risen = grocery.localPosition.y;
+            showcase.Hide();
+            Frames(10);
+            Assert.Less(grocery.localPosition.y, risen - 1f, "the grocery slides down on its way out");
+            Assert.Greater(grocery.localPosition.y, showcase.groceryHidden.y, "and is not yet out");
+            Frames((int)(GroceryShowcase.HideSeconds * 60) - 8);
+            Assert.AreEqual(showcase.groceryHidden, grocery.localPosition, "the grocery is out of view");
+            Assert.AreEqual(showcase.critterHidden, critter.localPosition, "the critter is out of view");
+            Frames(150);
+            Assert.AreEqual(showcase.groceryHidden, grocery.localPosition, "the rise does not bring it back");
         }
 
         static List<QOB_Grocery> BrokenPieces(QOB_Grocery template)

@@ -318,6 +318,48 @@ namespace GameTests
             return volume;
         }
 
+        // The sound switch fades the playing music out over a few frames instead of cutting it,
+        // puts its volume back once it is silent, and fades it in again when switched on.
+        [Test]
+        public void TheMusicFadesOutAndInAroundTheSwitchRatherThanCuttingAtOnce()
+        {
+            sounds.PlayMusic("menu", null, new[] { first }, true, 0.0f, false);
+            EngineProbe.RunFrames(1, Frame);
+            AudioSource source = sounds.musicSources[sounds.currentMusic];
+            float full = source.volume;
+            Assert.Greater(full, 0.0f);
+            GameLogLines log = new GameLogLines();
+            try
+            {
+                // The switch set to what it already is changes nothing.
+                sounds.SetMusicMuted(false);
+                EngineProbe.RunFrames(2, Frame);
+                Assert.AreEqual(full, source.volume, "no fade for a switch that stays on");
+                sounds.SetMusicMuted(true);
+                EngineProbe.RunFrames(2, Frame);
+                Assert.That(source.volume, Is.GreaterThan(0.0f).And.LessThan(full), "on its way down");
+                EngineProbe.RunFrames((int)(SoundManager.MuteFadeSeconds / Frame) + 2, Frame);
+                Assert.AreEqual(full, source.volume, "the volume is kept for the music's return");
+                Assert.IsTrue(source.isPlaying, "muted, not stopped");
+                sounds.SetMusicMuted(false);
+                Assert.AreEqual(0.0f, source.volume, "it comes back from silence");
+                EngineProbe.RunFrames(2, Frame);
+                Assert.That(source.volume, Is.GreaterThan(0.0f).And.LessThan(full), "on its way up");
+                // Switched off again halfway: the fade starts from the kept volume, not the one reached.
+                sounds.SetMusicMuted(true);
+                Assert.AreEqual(full, source.volume);
+                EngineProbe.RunFrames((int)(SoundManager.MuteFadeSeconds / Frame) + 2, Frame);
+                Assert.AreEqual(full, source.volume);
+                Assert.AreEqual(0, log.CountOfType(LogType.Exception) + log.CountOfType(LogType.Error), log.Joined);
+            }
+            finally
+            {
+                log.Dispose();
+                sounds.SetMusicMuted(false);
+                EngineProbe.RunFrames((int)(SoundManager.MuteFadeSeconds / Frame) + 2, Frame);
+            }
+        }
+
         [Test]
         public void MusicWithNeitherIntroNorClipsChangesNothing()
         {

@@ -629,7 +629,7 @@ namespace
         MonoMethod* containsChar = mono_class_get_method_from_name(fontClass, "ContainsChar", 1);
 
         const std::vector<std::string> keys = NamesEndingIn(names, "TextKey");
-        CHECK_THAT(keys.size() == 71);
+        CHECK_THAT(keys.size() == 72);
         for (const char* sheetName : { "EnglishSheet", "FrenchSheet" })
         {
             void* load[] = { ManagedString(names.at(sheetName)) };

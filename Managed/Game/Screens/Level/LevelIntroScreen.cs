@@ -146,6 +146,12 @@ public class LevelIntroScreen : MonoBehaviour
         GameModeBase mode = LevelScreens.Mode();
         if (flow == null)
             return;
+        // Quick play came from the main menu and has no grid of its own to go back to.
+        if (flow.currentPack != null && flow.currentPack == flow.bonusPack)
+        {
+            flow.SetState(GameState.MainMenu);
+            return;
+        }
         int kind = mode != null ? mode.goalKind : 0;
         flow.SetState(kind >= 0 && kind <= 2 ? GameState.PackSelect : GameState.LevelSelect);
     }

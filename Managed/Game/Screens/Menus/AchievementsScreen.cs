@@ -109,7 +109,47 @@ public class AchievementsScreen : FlowScreen
         if (pointsShadow != null && pointsText != null)
             MenuNames.SetWorldX(pointsShadow, pointsText.transform.position.x + ShadowOffset);
         if (listFrame != null)
+        {
             MenuNames.SetWorldX(listFrame.transform, left - 0.8f);
+            float edge;
+            if (ScreenLeft(listFrame, out edge))
+                KeepOnScreen(listFrame.transform, edge);
+        }
+    }
+
+    // The world x of the left edge of the screen that draws the object.
+    static bool ScreenLeft(GameObject shown, out float edge)
+    {
+        edge = 0f;
+        foreach (Camera camera in Camera.allCameras)
+        {
+            if (camera == null || !camera.enabled || (camera.cullingMask & (1 << shown.layer)) == 0)
+                continue;
+            Vector3 depth = camera.WorldToViewportPoint(shown.transform.position);
+            edge = camera.ViewportToWorldPoint(new Vector3(0f, depth.y, depth.z)).x;
+            return true;
+        }
+        return false;
+    }
+
+    // Room kept between the screen's left edge and the list's frame.
+    public const float FrameMargin = 0.2f;
+
+    // A frame whose pictures reach past the screen's left edge (at world x `left`) moves right
+    // until they are whole.
+    public static void KeepOnScreen(Transform frame, float left)
+    {
+        bool any = false;
+        float low = 0f;
+        foreach (Renderer r in frame.GetComponentsInChildren<Renderer>())
+        {
+            if (!r.enabled)
+                continue;
+            low = any ? Mathf.Min(low, r.bounds.min.x) : r.bounds.min.x;
+            any = true;
+        }
+        if (any && low < left + FrameMargin)
+            MenuNames.SetWorldX(frame, frame.position.x + (left + FrameMargin - low));
     }
 
     public void OnBackTap(ref POINTER_INFO pointer)

@@ -158,8 +158,22 @@ public class LevelSelectScreen : FlowScreen
             }
         if (item == null || leaving || (object)item.entry != (object)selectedEntry)
             return;
-        if (item.pack != null && item.pack.IsUnlocked())
+        if (item.pack == null)
+            return;
+        if (item.pack.IsUnlocked())
             OpenPack(item.pack);
+        else
+            SayWhatOpens(item.pack);
+    }
+
+    // A locked pack says what opens it, once at a time: a second tap while its notice shows adds nothing.
+    public void SayWhatOpens(LevelPack pack)
+    {
+        GameConfig config = GameRoot.get_GameConfig();
+        if (config == null || PopupQueue.Count > 0)
+            return;
+        MenuFlow.Click();
+        config.ShowPackRequirement(pack);
     }
 
     public void OpenPack(LevelPack pack)

@@ -25,6 +25,8 @@ public class PackSelectScreen : FlowScreen
     public SpriteText scoreText;
     public SpriteText progressText;
     public UIPanelStack panelStack;
+    // The line under the grid that says what opens the pack's next locked level.
+    public SpriteText requirementText;
     public GameObject backdrop;
     public ProgressBar backdropStrips;
     public Transform[] slots = new Transform[SlotCount];
@@ -99,6 +101,39 @@ public class PackSelectScreen : FlowScreen
         PlaceTiles(pack);
         FillTiles(pack);
         MarkRows(pack);
+        ShowRequirement(pack);
+    }
+
+    // What opens the pack's first locked level, in the words of the requirement notice; none when
+    // every level is open or the first locked one asks for nothing but the win before it.
+    public static string RequirementLine(LevelPack pack, GameConfig config)
+    {
+        if (pack == null || config == null)
+            return null;
+        foreach (LevelInfo level in pack.levels)
+        {
+            if (level.IsUnlocked())
+                continue;
+            bool byStars = level.starsRequired > 0;
+            int required = byStars ? level.starsRequired : level.bonusRequired;
+            if (required <= 0)
+                return null;
+            int remaining = config.RemainingFor(byStars, required);
+            if (remaining <= 0)
+                return null;
+            return GameConfig.ComposeSummaryMessage(TextTable.GetText(GameConfig.SummaryMessageKey), remaining,
+                TextTable.GetText(GameConfig.CurrencyKey(byStars, remaining)), level.labelText);
+        }
+        return null;
+    }
+
+    void ShowRequirement(LevelPack pack)
+    {
+        if (requirementText == null)
+            return;
+        string line = RequirementLine(pack, GameRoot.get_GameConfig());
+        requirementText.Text = line ?? "";
+        requirementText.Hide(string.IsNullOrEmpty(line));
     }
 
     static int Shown(LevelPack pack) { return Mathf.Min(SlotCount, pack.levels.Count); }

@@ -13,7 +13,9 @@ using Object = OrvelEngine.Object;
 // not an overlap; a text that something shown covers, such as a screen behind a dialog, is not
 // read). Entries of a scrolling list may run past the screen's edges, where the list
 // shows its neighbours peeking in. One line per violation, "screen audit: frame N: <object path>: <what>", and
-// "screen audit: frame N: checked C controls, T texts" after each stop. Each shown text's place on the
+// "screen audit: frame N: checked C controls, T texts" after each stop. A list scrolled to its end
+// shows its last entry whole, every text and picture of it shown and inside the list's viewing area.
+// Each shown text's place on the
 // screen, for a reader of the frame's capture to measure its contrast: "screen audit text: frame N:
 // <left> <bottom> <right> <top> <object path> \"<text>\"" (pixels from the bottom left), for each
 // text that nothing shown covers.
@@ -351,6 +353,72 @@ public class ScreenAudit : MonoBehaviour
             rects.Add(rect);
             cameras.Add(camera);
         }
+        AuditListEnds(at);
         Debug.Log(at + "checked " + checkedControls + " controls, " + texts.Count + " texts");
+    }
+
+    // A list scrolled to its end (or one with nothing to scroll) shows its last entry whole: every
+    // text and picture of the entry is shown and lies inside the list's viewing area.
+    const string LastEntry = ": the last entry of the list, scrolled to its end, ";
+
+    static void AuditListEnds(string at)
+    {
+        foreach (Object found in FindObjectsOfType(typeof(UIListView)))
+        {
+            UIListView list = (UIListView)found;
+            Camera camera = CameraFor(list.gameObject);
+            if (!list.gameObject.activeInHierarchy || camera == null || list.Count == 0)
+                continue;
+            if (list.ScrollRange > 0f && list.ScrollPosition < 0.999f)
+                continue;
+            IUIListObject last = list.GetItem(list.Count - 1);
+            if (last == null || !last.gameObject.activeInHierarchy)
+                continue;
+            Vector2 half = list.ViewableAreaActual * 0.5f;
+            Transform frame = list.transform;
+            Bounds area = new Bounds(frame.TransformPoint(new Vector3(-half.x, -half.y, 0f)), Vector3.zero);
+            area.Encapsulate(frame.TransformPoint(new Vector3(half.x, half.y, 0f)));
+            Rect view = ScreenRect(camera, area);
+            if (Outside(view, new Rect(0, 0, camera.pixelWidth, camera.pixelHeight)))
+                continue;
+            string entry = PathOf(last.transform);
+            foreach (SpriteText text in last.gameObject.GetComponentsInChildren<SpriteText>(true))
+            {
+                if (!text.gameObject.activeInHierarchy || string.IsNullOrEmpty(text.Text)
+                    || text.Text.Trim().Length == 0)
+                    continue;
+                Renderer drawn = text.GetComponent<Renderer>();
+                if (text.IsHidden || !Shown(drawn))
+                {
+                    Debug.Log(at + entry + LastEntry + "hides its text \"" + text.Text + "\"");
+                    continue;
+                }
+                // Measured whole: a text the list clips shows only what lies inside its area.
+                bool clipped = text.Clipped;
+                if (clipped)
+                    text.Clipped = false;
+                Rect r = ScreenRect(camera, drawn.bounds);
+                if (clipped)
+                    text.Clipped = true;
+                if (!Inside(r, view))
+                    Debug.Log(at + entry + LastEntry + "has its text \"" + text.Text
+                        + "\" past the list's edge (" + Describe(r) + " in " + Describe(view) + ")");
+            }
+            foreach (SpriteRoot sprite in last.gameObject.GetComponentsInChildren<SpriteRoot>(true))
+            {
+                Renderer drawn = sprite.GetComponent<Renderer>();
+                if (!sprite.gameObject.activeInHierarchy || drawn == null || !drawn.enabled || sprite.IsHidden)
+                    continue;
+                bool clipped = sprite.Clipped;
+                if (clipped)
+                    sprite.Clipped = false;
+                Rect r = ScreenRect(camera, drawn.bounds);
+                if (clipped)
+                    sprite.Clipped = true;
+                if (r.width >= 1f && r.height >= 1f && !Inside(r, view))
+                    Debug.Log(at + entry + LastEntry + "has its picture " + PathOf(sprite.transform)
+                        + " past the list's edge (" + Describe(r) + " in " + Describe(view) + ")");
+            }
+        }
     }
 }
