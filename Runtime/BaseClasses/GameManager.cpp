@@ -44,13 +44,10 @@ void GameManager::FindLiveManagers(std::vector<GameManager*>& out)
     out.clear();
     std::lock_guard<std::mutex> lock(gMadeManagersMutex);
     // A manager read by the loading thread lives once the main thread has registered it; one
-    // being destroyed has left the instance-ID map already.
+    // being destroyed has left the instance-ID map already, and one without an ID is in no map.
     for (GameManager* manager = gFirstMadeManager; manager != nullptr; manager = manager->m_NextMade)
-    {
-        const SInt32 instanceID = manager->GetInstanceID();
-        if (instanceID != 0 && Object::IDToPointerNoLock(instanceID) == manager)
+        if (Object::IDToPointerNoLock(manager->GetInstanceID()) == manager)
             out.push_back(manager);
-    }
 }
 
 GameManager* GetGameManagerInSlot(int slot)
