@@ -18,6 +18,7 @@
 #include "External/iOS/UIScreen.h"
 #include "External/iOS/UIView.h"
 #include "PlatformDependent/iOS/MoviePlayer.h"
+#include "PlatformDependent/iOS/iPhoneInput.h"
 #include "PlatformDependent/iOS/Notifications.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Misc/PlayerLoopSteps.h"
@@ -171,6 +172,8 @@ void OrvelAppController::startOrvel(UIApplication& application)
     SetScreenScale(UIScreen::mainScreen()->scale());
     PlayerLoadFirstLevelForShell();
     engineStarted = true;
+    // The game's first scene starts here: a scripted run's clock on the real clock with it.
+    StartInputScriptClock();
 
     HideActivityIndicator();
     DestroySplashScreen();

@@ -157,7 +157,8 @@ int RunPlayer(const PlayerHostOptions& options)
     if (!options.inputScript.empty())
     {
         // A script that cannot be played whole is not played at all (its error is logged).
-        if (!LoadInputScript(options.inputScript.c_str()))
+        // On the real clock its times count from the game's first scene, loading left out.
+        if (!LoadInputScript(options.inputScript.c_str(), options.realtime || options.window))
         {
             std::fprintf(stderr, "orvel-player: the input script %s cannot be played\n", options.inputScript.c_str());
             return 1;
@@ -189,6 +190,13 @@ int RunPlayer(const PlayerHostOptions& options)
     const int status = OrvelMain(static_cast<int>(argv.size()) - 1, argv.data(), &RunApplicationLoop);
     std::printf("orvel-player: %lld engine frames\n", GetShellEngineFrameCount());
     std::fflush(stdout);
+    if (options.window && DesktopWindow::displayWentAway())
+    {
+        // The run ended as for a closed window (the game saved at its quit), but not by choice.
+        std::fprintf(stderr, "orvel-player: the display %s went away; the run ended without its window\n",
+            DesktopWindow::displayName().c_str());
+        return status == 0 ? 1 : status;
+    }
     return status == 0 && gRun.captureFailed ? 1 : status;
 }
 

@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -54,6 +56,35 @@ FMOD_MODE MergeModeBits(FMOD_MODE current, FMOD_MODE requested);
 int BytesPerSample(FMOD_SOUND_FORMAT format);
 // One stored sample as a float in [-1, 1).
 float ReadSample(const unsigned char* sample, FMOD_SOUND_FORMAT format);
+
+// The same, with the format known where it is read: the mixer's block loops read a sound's
+// samples through these, ReadSample through the same (one conversion of each format).
+template <FMOD_SOUND_FORMAT Format>
+inline float ReadSampleAs(const unsigned char* p)
+{
+    if constexpr (Format == FMOD_SOUND_FORMAT_PCM8)
+        return static_cast<signed char>(p[0]) * (1.0f / 128.0f);
+    else if constexpr (Format == FMOD_SOUND_FORMAT_PCM16)
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8))) * (1.0f / 32768.0f);
+    else if constexpr (Format == FMOD_SOUND_FORMAT_PCM24)
+    {
+        const std::uint32_t bits = (p[0] << 8) | (p[1] << 16) | (std::uint32_t(p[2]) << 24);
+        const std::int32_t value = static_cast<std::int32_t>(bits) >> 8;
+        return static_cast<float>(value * (1.0 / 8388608.0));
+    }
+    else if constexpr (Format == FMOD_SOUND_FORMAT_PCM32)
+    {
+        const std::uint32_t bits = p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+        return static_cast<float>(static_cast<std::int32_t>(bits) * (1.0 / 2147483648.0));
+    }
+    else
+    {
+        static_assert(Format == FMOD_SOUND_FORMAT_PCMFLOAT, "a PCM format");
+        float value;
+        std::memcpy(&value, p, 4);
+        return value;
+    }
+}
 
 struct SoundData
 {
@@ -108,6 +139,10 @@ struct GroupData
     // made, so mixing allocates nothing.
     std::vector<float> mix, dspInput, dspOutput;
     void ReserveBlock(std::size_t samples);
+    // The slots of its playing voices in this block, first and last (-1: none), linked through
+    // the system's voiceNext.
+    int firstVoice = -1;
+    int lastVoice = -1;
 };
 
 struct Voice
@@ -205,6 +240,7 @@ struct SystemData
     std::vector<std::unique_ptr<DSPData>> dsps;
     std::vector<std::unique_ptr<SoundData>> sounds;
     std::vector<Voice> voices;
+    std::vector<int> voiceNext;  // per slot: the next slot of its group's voices in the block
     ChannelHandlePages channelHandles;
 
     std::string wavPath;
@@ -231,7 +267,9 @@ struct SystemData
     void Mix(unsigned int frames);
     // Mixes one block into the master group's buffer and returns it (frames x 2 samples).
     const float* MixBlock(unsigned int frames);
-    void MixGroup(GroupData& group, unsigned int frames);
+    // Mixes the group's block into its buffer; false when the block is silence and was left
+    // unwritten.
+    bool MixGroup(GroupData& group, unsigned int frames);
     void MixVoice(Voice& voice, GroupData& group, unsigned int frames);
     // The 3D gain, pan and Doppler factor of every live 3D voice, from its settings and listener 0
     // (the roll-off callback runs here, on the caller's thread). Under mixMutex.
@@ -247,9 +285,11 @@ struct SystemData
 
     // The mixer thread ("FMOD mixer thread"), from init to close. With the speakers it mixes ahead
     // of them on its own from the first update on, keeping up to dspBufferLength x dspBufferCount
-    // frames queued for the device; without them it mixes only the frames handed to it (update
-    // hands it the frames elapsed on the output clock and waits), so every run mixes the same
-    // blocks and the output keeps its bytes.
+    // frames queued for the device. Without them update mixes the frames elapsed on the output
+    // clock before it returns, so every run mixes the same blocks and the output keeps its bytes:
+    // on the calling thread, which then never waits for another, unless the mix calls out of the
+    // layer (a DSP unit's read callback, a user stream's), whose callbacks run on the mixer
+    // thread: then update hands it the frames and waits.
     // The hand-over's lock lends the mixer thread's priority to a holder the machine has
     // descheduled, as mixMutex does; once the thread mixes ahead, the caller's update reads only
     // the atomic flag, so the running mixer never waits on the main thread for it.
@@ -265,6 +305,11 @@ struct SystemData
     // Mixes the frames on the mixer thread and returns when they are mixed (on the calling thread
     // when it is the mixer thread, or when there is none).
     void MixOnMixerThread(unsigned long long frames);
+    // Mixes the frames on the calling thread, in blocks.
+    void MixHere(unsigned long long frames);
+    // Whether mixing would run a callback (an unbypassed DSP unit's read, a playing user stream's
+    // read). Under mixMutex.
+    bool MixCallsOut() const;
     void StartMixingAhead();
 };
 }  // namespace FMOD

@@ -3,6 +3,9 @@
 #include "External/FMOD/FMODInternal.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -265,6 +268,7 @@ FMOD_RESULT System::init(int maxChannels, FMOD_INITFLAGS flags, void* extraDrive
         m_Data->device = DeviceOutput::open(kOutputRate, kOutputChannels,
             static_cast<std::size_t>(m_Data->dspBufferLength) * static_cast<std::size_t>(m_Data->dspBufferCount));
     m_Data->voices.assign(static_cast<std::size_t>(maxChannels), Voice());
+    m_Data->voiceNext.resize(static_cast<std::size_t>(maxChannels));
     m_Data->master = m_Data->NewGroup("ChannelGroup master");
     m_Data->clock = 0;
     m_Data->outputClock = 0.0;
@@ -722,20 +726,30 @@ FMOD_RESULT System::update()
     SystemData& d = *m_Data;
     if (!d.initialized)
         return FMOD_ERR_UNINITIALIZED;
+    unsigned long long handOver = 0;
     {
         std::lock_guard<RecursiveInheritingMutex> lock(d.mixMutex);
         d.PlaceVoices();
+        if (!d.device)
+        {
+            // Without the speakers: the frames elapsed on the output clock, mixed here unless the
+            // mix calls out of the layer (DSP read or stream callbacks run on the mixer thread).
+            const unsigned long long target = static_cast<unsigned long long>(std::floor(d.outputClock * kOutputRate));
+            const unsigned long long mixed = d.clock;
+            if (target > mixed)
+            {
+                if (d.MixCallsOut())
+                    handOver = target - mixed;
+                else
+                    d.MixHere(target - mixed);
+            }
+        }
     }
     // The speakers take what the mixer thread mixes ahead of them, from this first update on.
     if (d.device)
-    {
         d.StartMixingAhead();
-        return FMOD_OK;
-    }
-    const unsigned long long target = static_cast<unsigned long long>(std::floor(d.outputClock * kOutputRate));
-    const unsigned long long mixed = d.clock;
-    if (target > mixed)
-        d.MixOnMixerThread(target - mixed);
+    else if (handOver > 0)
+        d.MixOnMixerThread(handOver);
     return FMOD_OK;
 }
 
@@ -793,6 +807,11 @@ FMOD_RESULT System::setOutputCapture(unsigned int frames)
 }
 
 const std::vector<float>& System::getOutputCapture() const { return m_Data->capture; }
+
+unsigned int System::getOutputQueued() const
+{
+    return m_Data->device ? static_cast<unsigned int>(m_Data->device->ring().buffered()) : 0u;
+}
 
 void System::setDrivers(int count, FMOD_CAPS caps, FMOD_SPEAKERMODE speakerMode)
 {
@@ -1117,46 +1136,332 @@ namespace
 
 const float* SystemData::MixBlock(unsigned int frames)
 {
-    MixGroup(*master, frames);
+    // Each group's playing voices, in slot order (the summation order), listed once for the block.
+    voiceNext.resize(voices.size());
+    for (auto& group : groups)
+        group->firstVoice = group->lastVoice = -1;
+    for (std::size_t i = 0; i < voices.size(); ++i)
+    {
+        GroupData* group = voices[i].live ? voices[i].group : nullptr;
+        if (group == nullptr)
+            continue;
+        const int slot = static_cast<int>(i);
+        voiceNext[i] = -1;
+        if (group->lastVoice < 0)
+            group->firstVoice = slot;
+        else
+            voiceNext[static_cast<std::size_t>(group->lastVoice)] = slot;
+        group->lastVoice = slot;
+    }
+    if (!MixGroup(*master, frames))
+    {
+        // Silence: the master's block is still the output.
+        const std::size_t samples = static_cast<std::size_t>(frames) * kOutputChannels;
+        master->ReserveBlock(samples);
+        std::fill(master->mix.begin(), master->mix.begin() + static_cast<std::ptrdiff_t>(samples), 0.0f);
+        ScaleSamples(master->mix.data(), master->volume, samples);
+    }
     return master->mix.data();
 }
 
-void SystemData::MixGroup(GroupData& group, unsigned int frames)
+bool SystemData::MixGroup(GroupData& group, unsigned int frames)
 {
     const std::size_t samples = static_cast<std::size_t>(frames) * kOutputChannels;
     // Blocks never exceed the length the buffers were made for; this only guards a group made
     // before a larger length was set.
     group.ReserveBlock(samples);
     float* out = group.mix.data();
-    std::fill(out, out + samples, 0.0f);
-    for (Voice& voice : voices)
+    // A group with nothing in it this block (no voice, no DSP unit that runs, no child that
+    // sounds) is left unwritten: its block would be zeros, scaled by a volume in [0, 1] and added
+    // to its parent's, which changes no bit there.
+    bool written = false;
+    auto write = [&] {
+        if (!written)
+            std::fill(out, out + samples, 0.0f);
+        written = true;
+    };
+    if (group.firstVoice >= 0)
+        write();
+    for (int slot = group.firstVoice; slot >= 0; slot = voiceNext[static_cast<std::size_t>(slot)])
+    {
+        // A callback of this block may have ended it, or moved it to another group.
+        Voice& voice = voices[static_cast<std::size_t>(slot)];
         if (voice.live && voice.group == &group)
             MixVoice(voice, group, frames);
+    }
     for (GroupData* child : group.children)
     {
-        if (!child->connected)
+        if (!child->connected || !MixGroup(*child, frames))
             continue;
-        MixGroup(*child, frames);
+        write();
         AddSamples(out, child->mix.data(), samples);
     }
     for (DSPData* dsp : group.chain)
     {
         if (dsp->bypass || dsp->description.read == nullptr)
             continue;
+        write();
         std::copy(out, out + samples, group.dspInput.begin());
         std::fill(group.dspOutput.begin(), group.dspOutput.begin() + static_cast<std::ptrdiff_t>(samples), 0.0f);
         dsp->description.read(&dsp->state, group.dspInput.data(), group.dspOutput.data(), frames, kOutputChannels, kOutputChannels);
         std::copy(group.dspOutput.begin(), group.dspOutput.begin() + static_cast<std::ptrdiff_t>(samples), out);
     }
-    ScaleSamples(out, group.volume, samples);
+    if (written)
+        ScaleSamples(out, group.volume, samples);
+    return written;
 }
+
+namespace
+{
+// What a block's loop over one voice needs of its sound, resolved once per block.
+struct VoiceRead
+{
+    const unsigned char* bytes;
+    std::size_t frameBytes;
+    std::size_t rightOffset;  // bytes from a frame's start to the sample the right side reads
+    long long length;         // the sound's frames
+    long long readable;       // of which filled (a user stream fills as it plays)
+    bool looping;
+};
+
+// The stored frame's sample at `offset` bytes in, with the frames past the end read from the
+// start when looping and as silence otherwise, and the frames not yet filled as silence.
+template <FMOD_SOUND_FORMAT Format>
+float SampleAtEdge(const VoiceRead& read, long long frame, std::size_t offset)
+{
+    if (frame >= read.length)
+    {
+        if (!read.looping)
+            return 0.0f;
+        frame %= read.length;
+    }
+    if (frame < 0 || frame >= read.readable)
+        return 0.0f;
+    return ReadSampleAs<Format>(read.bytes + static_cast<std::size_t>(frame) * read.frameBytes + offset);
+}
+
+// A looping read position that stepped out of the sound's frames, brought back into them: as
+// fmod would, which a step shorter than the sound needs only an exact subtraction or addition for.
+inline double WrapPosition(double at, double length)
+{
+    if (at >= length)
+        return at < 2.0 * length ? at - length : std::fmod(at, length);
+    if (at <= -length)
+        at = std::fmod(at, length);
+    return at < 0.0 ? at + length : at;
+}
+
+// One side's value at a read position between two stored samples, as (s0 + (s1 - s0) x fraction)
+// of the samples read as floats. The 8- and 16-bit formats are integers scaled by a power of two:
+// their difference is taken in integers and scaled once, which is exact and so the same float.
+template <FMOD_SOUND_FORMAT Format>
+inline float Interpolate(const unsigned char* sample, std::size_t frameBytes, float fraction)
+{
+    if constexpr (Format == FMOD_SOUND_FORMAT_PCM16)
+    {
+        std::int16_t s0, s1;
+        std::memcpy(&s0, sample, 2);
+        std::memcpy(&s1, sample + frameBytes, 2);
+        const float scale = 1.0f / 32768.0f;
+        return s0 * scale + static_cast<float>(int(s1) - int(s0)) * scale * fraction;
+    }
+    else if constexpr (Format == FMOD_SOUND_FORMAT_PCM8)
+    {
+        const signed char s0 = static_cast<signed char>(sample[0]), s1 = static_cast<signed char>(sample[frameBytes]);
+        const float scale = 1.0f / 128.0f;
+        return s0 * scale + static_cast<float>(int(s1) - int(s0)) * scale * fraction;
+    }
+    else
+    {
+        const float s0 = ReadSampleAs<Format>(sample), s1 = ReadSampleAs<Format>(sample + frameBytes);
+        return s0 + (s1 - s0) * fraction;
+    }
+}
+
+// The forward run of a 16-bit sound's frames four output frames at a time, for as long as the
+// fourth frame's read stays inside the sound's filled frames (below `inside`): the four read
+// positions step one after another as one at a time does, and each lane of the vector arithmetic
+// is the float arithmetic of Interpolate and the gains, in the same order, so the bytes are the
+// same. Leaves `at` and `i` where the frames one at a time go on.
+template <bool Stereo>
+inline void MixFourFramesAtATime(const unsigned char* bytes, std::size_t frameBytes, std::size_t rightOffset,
+    double inside, double& at, double step, float leftGain, float rightGain, float* __restrict out, unsigned int& i,
+    unsigned int end)
+{
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(1.0f / 32768.0f);
+    const __m128 left = _mm_set1_ps(leftGain), right = _mm_set1_ps(rightGain);
+    auto sample = [&](std::size_t offset) {
+        std::int16_t value;
+        std::memcpy(&value, bytes + offset, 2);
+        return static_cast<int>(value);
+    };
+    while (end - i >= 4 && at < inside)
+    {
+        const double p1 = at + step, p2 = p1 + step, p3 = p2 + step;
+        if (!(p3 < inside))
+            return;
+        const __m128d low = _mm_set_pd(p1, at), high = _mm_set_pd(p3, p2);
+        const __m128i lowIndex = _mm_cvttpd_epi32(low), highIndex = _mm_cvttpd_epi32(high);
+        const __m128 fraction = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(low, _mm_cvtepi32_pd(lowIndex))),
+            _mm_cvtpd_ps(_mm_sub_pd(high, _mm_cvtepi32_pd(highIndex))));
+        auto frameAt = [&](__m128i index) { return static_cast<std::size_t>(_mm_cvtsi128_si32(index)) * frameBytes; };
+        const std::size_t f0 = frameAt(lowIndex), f1 = frameAt(_mm_shuffle_epi32(lowIndex, 1));
+        const std::size_t f2 = frameAt(highIndex), f3 = frameAt(_mm_shuffle_epi32(highIndex, 1));
+        auto interpolate = [&](std::size_t offset) {
+            const __m128i s0 =
+                _mm_set_epi32(sample(f3 + offset), sample(f2 + offset), sample(f1 + offset), sample(f0 + offset));
+            const __m128i s1 = _mm_set_epi32(sample(f3 + offset + frameBytes), sample(f2 + offset + frameBytes),
+                sample(f1 + offset + frameBytes), sample(f0 + offset + frameBytes));
+            return _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s0), scale),
+                _mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(s1, s0)), scale), fraction));
+        };
+        const __m128 leftValues = interpolate(0);
+        const __m128 rightValues = Stereo ? interpolate(rightOffset) : leftValues;
+        const __m128 l = _mm_mul_ps(leftValues, left), r = _mm_mul_ps(rightValues, right);
+        float* frame = out + static_cast<std::size_t>(i) * 2;
+        _mm_storeu_ps(frame, _mm_add_ps(_mm_loadu_ps(frame), _mm_unpacklo_ps(l, r)));
+        _mm_storeu_ps(frame + 4, _mm_add_ps(_mm_loadu_ps(frame + 4), _mm_unpackhi_ps(l, r)));
+        at = p3 + step;
+        i += 4;
+    }
+#else
+    (void)bytes, (void)frameBytes, (void)rightOffset, (void)inside, (void)at, (void)step;
+    (void)leftGain, (void)rightGain, (void)out, (void)i, (void)end;
+#endif
+}
+
+// Mixes output frames [begin, end) of a sound's voice into `out` (stereo), reading at `position`
+// and stepping it by `step` per frame, linearly interpolated between the two stored frames around
+// it. The inner loops mix the frames whose two reads lie inside the sound's filled frames (the
+// position below `inside`), as far as the position stays there; the frame whose next one lies
+// past the end (or is not filled yet) takes the edge's rules apart, and a position stepped out of
+// the sound wraps (or the voice ends) before the next frame is read. False once a voice that does
+// not loop has read past its end (the frames after it are not mixed). The arithmetic and its
+// order are those of one frame at a time, so every block length mixes the same bytes.
+template <FMOD_SOUND_FORMAT Format, bool Stereo>
+bool MixSoundFrames(const VoiceRead& read, double& position, double step, float leftGain, float rightGain,
+    float* __restrict out, unsigned int begin, unsigned int end)
+{
+    const unsigned char* const bytes = read.bytes;
+    const std::size_t frameBytes = read.frameBytes;
+    const std::size_t rightOffset = read.rightOffset;
+    const double length = static_cast<double>(read.length);
+    // A position at or past this has its next frame past the filled ones (readable - 1 is whole:
+    // below it, the position's floor plus one is below readable).
+    const double inside = static_cast<double>(read.readable - 1);
+    // Four frames at a time take their frames' indices as 32-bit integers.
+    const bool vectorReads = read.readable <= 0x7FFFFFFF;
+    double at = position;
+    auto mixFrame = [&](unsigned int i) {
+        // The position is never below 0 here: truncation is its floor.
+        const long long index = static_cast<long long>(at);
+        const float fraction = static_cast<float>(at - static_cast<double>(index));
+        const unsigned char* frame = bytes + static_cast<std::size_t>(index) * frameBytes;
+        const float left = Interpolate<Format>(frame, frameBytes, fraction);
+        const float right = Stereo ? Interpolate<Format>(frame + rightOffset, frameBytes, fraction) : left;
+        out[i * 2] += left * leftGain;
+        out[i * 2 + 1] += right * rightGain;
+    };
+    unsigned int i = begin;
+    while (i < end)
+    {
+        if (at >= 0.0 && at < inside)
+        {
+            // Forwards the position stays at or above 0 and leaves by `inside` (below the end);
+            // backwards it stays below `inside` and leaves below 0.
+            if (step >= 0.0)
+            {
+                if constexpr (Format == FMOD_SOUND_FORMAT_PCM16)
+                    if (vectorReads)
+                        MixFourFramesAtATime<Stereo>(
+                            bytes, frameBytes, rightOffset, inside, at, step, leftGain, rightGain, out, i, end);
+                while (i < end && at < inside)
+                {
+                    mixFrame(i);
+                    at += step;
+                    ++i;
+                }
+            }
+            else
+                do
+                {
+                    mixFrame(i);
+                    at += step;
+                    ++i;
+                } while (i < end && at >= 0.0);
+        }
+        else
+        {
+            // The frame at the edge: its next frame past the end, or not filled yet.
+            const long long index = static_cast<long long>(std::floor(at));
+            const float fraction = static_cast<float>(at - static_cast<double>(index));
+            const float l0 = SampleAtEdge<Format>(read, index, 0);
+            const float l1 = SampleAtEdge<Format>(read, index + 1, 0);
+            const float r0 = Stereo ? SampleAtEdge<Format>(read, index, rightOffset) : l0;
+            const float r1 = Stereo ? SampleAtEdge<Format>(read, index + 1, rightOffset) : l1;
+            out[i * 2] += (l0 + (l1 - l0) * fraction) * leftGain;
+            out[i * 2 + 1] += (r0 + (r1 - r0) * fraction) * rightGain;
+            at += step;
+            ++i;
+        }
+        if (at >= length || at < 0.0)
+        {
+            if (!read.looping)
+            {
+                position = at;
+                return false;
+            }
+            at = WrapPosition(at, length);
+        }
+    }
+    position = at;
+    return true;
+}
+
+using MixSoundFramesFunction =
+    bool (*)(const VoiceRead&, double&, double, float, float, float*, unsigned int, unsigned int);
+
+template <FMOD_SOUND_FORMAT Format>
+MixSoundFramesFunction MixSoundFramesOf(bool stereo)
+{
+    return stereo ? &MixSoundFrames<Format, true> : &MixSoundFrames<Format, false>;
+}
+
+// The block loop for a sound's format and width; null for a format the layer does not store.
+MixSoundFramesFunction MixSoundFramesFor(FMOD_SOUND_FORMAT format, bool stereo)
+{
+    switch (format)
+    {
+        case FMOD_SOUND_FORMAT_PCM8:
+            return MixSoundFramesOf<FMOD_SOUND_FORMAT_PCM8>(stereo);
+        case FMOD_SOUND_FORMAT_PCM16:
+            return MixSoundFramesOf<FMOD_SOUND_FORMAT_PCM16>(stereo);
+        case FMOD_SOUND_FORMAT_PCM24:
+            return MixSoundFramesOf<FMOD_SOUND_FORMAT_PCM24>(stereo);
+        case FMOD_SOUND_FORMAT_PCM32:
+            return MixSoundFramesOf<FMOD_SOUND_FORMAT_PCM32>(stereo);
+        case FMOD_SOUND_FORMAT_PCMFLOAT:
+            return MixSoundFramesOf<FMOD_SOUND_FORMAT_PCMFLOAT>(stereo);
+        default: return nullptr;
+    }
+}
+}  // namespace
 
 void SystemData::MixVoice(Voice& voice, GroupData& group, unsigned int frames)
 {
     if (voice.paused || !voice.placed)
         return;
     float* out = group.mix.data();
+    // The block's frames the voice sounds in, from its start and end clocks: [begin, end), after
+    // which it ends when its end clock falls inside the block (or before it).
     const unsigned long long blockStart = clock;
+    unsigned int begin = 0, end = frames;
+    const bool endsInBlock = voice.endClock != 0 && voice.endClock < blockStart + frames;
+    if (endsInBlock)
+        end = voice.endClock > blockStart ? static_cast<unsigned int>(voice.endClock - blockStart) : 0u;
+    if (voice.startClock > blockStart)
+        begin = static_cast<unsigned int>(std::min<unsigned long long>(voice.startClock - blockStart, frames));
     // 3D: the gain, position pan and Doppler factor of the last update.
     float gain3D = 1.0f;
     float pan = voice.pan;
@@ -1183,70 +1488,34 @@ void SystemData::MixVoice(Voice& voice, GroupData& group, unsigned int frames)
         std::fill(generated, generated + samples, 0.0f);
         if (!dsp.bypass && dsp.description.read != nullptr)
             dsp.description.read(&dsp.state, zero, generated, frames, kOutputChannels, kOutputChannels);
-        for (unsigned int i = 0; i < frames; ++i)
+        for (unsigned int i = begin; i < end; ++i)
         {
-            const unsigned long long now = blockStart + i;
-            if (voice.endClock != 0 && now >= voice.endClock)
-            {
-                EndVoice(voice);
-                return;
-            }
-            if (now < voice.startClock)
-                continue;
             out[i * 2] += generated[i * 2] * leftGain;
             out[i * 2 + 1] += generated[i * 2 + 1] * rightGain;
         }
+        if (endsInBlock)
+            EndVoice(voice);
         return;
     }
 
-    SoundData& sound = *voice.sound;
-    const std::size_t frameBytes = sound.FrameBytes();
-    const int bytesPerSample = BytesPerSample(sound.format);
-    const bool looping = (voice.mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) != 0;
+    const SoundData& sound = *voice.sound;
+    const MixSoundFramesFunction mixFrames = MixSoundFramesFor(sound.format, sound.channels > 1);
+    VoiceRead read;
+    read.bytes = sound.bytes;
+    read.frameBytes = sound.FrameBytes();
+    read.rightOffset = sound.channels > 1 ? static_cast<std::size_t>(BytesPerSample(sound.format)) : 0u;
+    read.length = sound.frames;
+    read.readable = sound.type == FMOD_SOUND_TYPE_USER && sound.stream ? sound.streamFilledFrames : read.length;
+    read.looping = (voice.mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) != 0;
     const double step = voice.frequency * doppler / kOutputRate;
-    const long long length = sound.frames;
-    const long long readable = sound.type == FMOD_SOUND_TYPE_USER && sound.stream ? sound.streamFilledFrames : length;
-    auto sampleAt = [&](long long frame, int channel) -> float {
-        if (frame >= length)
-        {
-            if (!looping)
-                return 0.0f;
-            frame %= length;
-        }
-        if (frame < 0 || frame >= readable)
-            return 0.0f;
-        return ReadSample(sound.bytes + static_cast<std::size_t>(frame) * frameBytes + channel * bytesPerSample, sound.format);
-    };
-    const int rightChannel = sound.channels > 1 ? 1 : 0;
-    for (unsigned int i = 0; i < frames; ++i)
+    if (begin < end && mixFrames != nullptr &&
+        !mixFrames(read, voice.position, step, leftGain, rightGain, out, begin, end))
     {
-        const unsigned long long now = blockStart + i;
-        if (voice.endClock != 0 && now >= voice.endClock)
-        {
-            EndVoice(voice);
-            return;
-        }
-        if (now < voice.startClock)
-            continue;
-        const long long index = static_cast<long long>(std::floor(voice.position));
-        const float fraction = static_cast<float>(voice.position - index);
-        const float l0 = sampleAt(index, 0), l1 = sampleAt(index + 1, 0);
-        const float r0 = sampleAt(index, rightChannel), r1 = sampleAt(index + 1, rightChannel);
-        out[i * 2] += (l0 + (l1 - l0) * fraction) * leftGain;
-        out[i * 2 + 1] += (r0 + (r1 - r0) * fraction) * rightGain;
-        voice.position += step;
-        if (voice.position >= length || voice.position < 0.0)
-        {
-            if (!looping)
-            {
-                EndVoice(voice);
-                return;
-            }
-            voice.position = std::fmod(voice.position, static_cast<double>(length));
-            if (voice.position < 0.0)
-                voice.position += length;
-        }
+        EndVoice(voice);
+        return;
     }
+    if (endsInBlock)
+        EndVoice(voice);
 }
 
 void SystemData::PlaceVoices()
@@ -1335,12 +1604,28 @@ void SystemData::StartMixingAhead()
     mixerWake.notify_all();
 }
 
+void SystemData::MixHere(unsigned long long frames)
+{
+    for (; frames > 0; frames -= std::min<unsigned long long>(frames, 0xFFFFFFFFull))
+        Mix(static_cast<unsigned int>(std::min<unsigned long long>(frames, 0xFFFFFFFFull)));
+}
+
+bool SystemData::MixCallsOut() const
+{
+    for (const auto& dsp : dsps)
+        if (!dsp->bypass && dsp->description.read != nullptr)
+            return true;
+    for (const Voice& voice : voices)
+        if (voice.live && voice.sound != nullptr && voice.sound->stream && voice.sound->read != nullptr)
+            return true;
+    return false;
+}
+
 void SystemData::MixOnMixerThread(unsigned long long frames)
 {
     if (!mixerThread.joinable() || std::this_thread::get_id() == mixerThread.get_id())
     {
-        for (; frames > 0; frames -= std::min<unsigned long long>(frames, 0xFFFFFFFFull))
-            Mix(static_cast<unsigned int>(std::min<unsigned long long>(frames, 0xFFFFFFFFull)));
+        MixHere(frames);
         return;
     }
     std::unique_lock<InheritingMutex> lock(mixerMutex);

@@ -35,21 +35,11 @@ float ReadSample(const unsigned char* p, FMOD_SOUND_FORMAT format)
 {
     switch (format)
     {
-        case FMOD_SOUND_FORMAT_PCM8: return static_cast<signed char>(p[0]) * (1.0f / 128.0f);
-        case FMOD_SOUND_FORMAT_PCM16: return static_cast<std::int16_t>(Read16(p)) * (1.0f / 32768.0f);
-        case FMOD_SOUND_FORMAT_PCM24:
-        {
-            std::int32_t value = static_cast<std::int32_t>((p[0] << 8) | (p[1] << 16) | (std::uint32_t(p[2]) << 24)) >> 8;
-            return static_cast<float>(value * (1.0 / 8388608.0));
-        }
-        case FMOD_SOUND_FORMAT_PCM32:
-            return static_cast<float>(static_cast<std::int32_t>(Read32(p)) * (1.0 / 2147483648.0));
-        case FMOD_SOUND_FORMAT_PCMFLOAT:
-        {
-            float value;
-            std::memcpy(&value, p, 4);
-            return value;
-        }
+        case FMOD_SOUND_FORMAT_PCM8: return ReadSampleAs<FMOD_SOUND_FORMAT_PCM8>(p);
+        case FMOD_SOUND_FORMAT_PCM16: return ReadSampleAs<FMOD_SOUND_FORMAT_PCM16>(p);
+        case FMOD_SOUND_FORMAT_PCM24: return ReadSampleAs<FMOD_SOUND_FORMAT_PCM24>(p);
+        case FMOD_SOUND_FORMAT_PCM32: return ReadSampleAs<FMOD_SOUND_FORMAT_PCM32>(p);
+        case FMOD_SOUND_FORMAT_PCMFLOAT: return ReadSampleAs<FMOD_SOUND_FORMAT_PCMFLOAT>(p);
         default: return 0.0f;
     }
 }

@@ -351,6 +351,8 @@ public:
     // The last frames mixed to the output (kept for tests; up to the capacity asked, 0 keeps none).
     FMOD_RESULT setOutputCapture(unsigned int frames);
     const std::vector<float>& getOutputCapture() const;
+    // The frames mixed for the audio device that it has not taken yet (0 without the device).
+    unsigned int getOutputQueued() const;
     void setDrivers(int count, FMOD_CAPS caps, FMOD_SPEAKERMODE speakerMode);
     void setSpeakerModeRefused(bool refused);
     FMOD_RESULT fireDeviceListChanged();

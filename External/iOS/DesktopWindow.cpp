@@ -28,6 +28,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -162,6 +163,121 @@ struct WindowState
 };
 WindowState gWindow;
 
+// --- The window system going away ---------------------------------------------------------------
+//
+// Xlib's own handlers end the process (exit(1)) at the first refused request and at a broken
+// connection, from whichever thread made the call: with the window destroyed by the window system
+// or the server gone, that was every run. The window's connections (the window system's, made by
+// SDL, and the presenting thread's own) have handlers of the window's instead: a request about the
+// window once it is gone, or the connection breaking, only marks the window or its display as gone,
+// from any thread, and the main thread's next pump ends the run through the terminate path, as a
+// closed window does (the game saves at its quit). Once either is gone nothing more is shown, and
+// the connection that broke is not used again. Errors of other connections go to the handlers
+// there were before.
+std::atomic<Display*> gSystemConnection{ nullptr };
+std::atomic<Display*> gPresentingConnection{ nullptr };
+// The presenting connection's picture of the window (gone with the window).
+std::atomic<unsigned long> gWindowPicture{ 0 };
+std::atomic<bool> gWindowGone{ false };
+std::atomic<bool> gDisplayGone{ false };
+// Set by the presenting thread around a request the server may refuse (the shared image's attach),
+// and the refusal noted for it.
+std::atomic<bool> gExpectingRefusal{ false };
+std::atomic<bool> gRefused{ false };
+// Unexpected refusals are said, a few of them.
+std::atomic<int> gRefusalsSaid{ 0 };
+XErrorHandler gEarlierErrorHandler = nullptr;
+XIOErrorHandler gEarlierIOErrorHandler = nullptr;
+bool gEndRequested = false;
+
+bool IsWindowConnection(Display* display)
+{
+    return display != nullptr && (display == gSystemConnection.load() || display == gPresentingConnection.load());
+}
+
+// Whether the window system has the window no more (or cannot be reached), so nothing is shown.
+bool WindowSystemGone() { return gWindowGone.load() || gDisplayGone.load(); }
+
+int OnWindowSystemError(Display* display, XErrorEvent* error)
+{
+    if (!IsWindowConnection(display))
+        return gEarlierErrorHandler ? gEarlierErrorHandler(display, error) : 0;
+    if (display == gPresentingConnection.load() && gExpectingRefusal.load())
+    {
+        gRefused = true;
+        return 0;
+    }
+    // A request on the window, or on the presenting thread's picture of it, that finds it no more.
+    const bool aboutWindow = gWindow.x11Window != 0 && error->resourceid == gWindow.x11Window &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable);
+    const bool aboutPicture = gWindowPicture.load() != 0 && error->resourceid == gWindowPicture.load();
+    if (aboutWindow || aboutPicture)
+        gWindowGone = true;
+    if (WindowSystemGone())
+        return 0;
+    if (gRefusalsSaid.fetch_add(1) < 3)
+    {
+        char text[128] = {};
+        XGetErrorText(display, error->error_code, text, sizeof(text) - 1);
+        std::fprintf(stderr, "DesktopWindow: the window system refused a request (%s; request %d.%d, resource 0x%lx)\n", text,
+            static_cast<int>(error->request_code), static_cast<int>(error->minor_code), error->resourceid);
+    }
+    return 0;
+}
+
+int OnWindowSystemIOError(Display* display)
+{
+    if (!IsWindowConnection(display))
+        return gEarlierIOErrorHandler ? gEarlierIOErrorHandler(display) : 0;
+    gDisplayGone = true;
+    return 0;
+}
+
+// Called by Xlib after the handler above, in place of its exit: the run ends through the terminate path.
+void ContinueAfterIOError(Display*, void*) {}
+
+// The window's handlers, installed once with the window system (the previous ones are kept for
+// the connections that are not the window's).
+void InstallWindowSystemHandlers()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    gEarlierErrorHandler = XSetErrorHandler(&OnWindowSystemError);
+    gEarlierIOErrorHandler = XSetIOErrorHandler(&OnWindowSystemIOError);
+}
+
+void AdoptWindowConnection(std::atomic<Display*>& slot, Display* display)
+{
+    if (display == nullptr)
+        return;
+    XSetIOErrorExitHandler(display, &ContinueAfterIOError, nullptr);
+    slot = display;
+}
+
+// The window system's event of the window's end: its DestroyNotify.
+void OnWindowSystemEvent(const SDL_SysWMmsg* message)
+{
+    if (message == nullptr || message->subsystem != SDL_SYSWM_X11)
+        return;
+    const XEvent& event = message->msg.x11.event;
+    if (event.type == DestroyNotify && gWindow.x11Window != 0 && event.xdestroywindow.window == gWindow.x11Window)
+        gWindowGone = true;
+}
+
+// On the main thread, at each pump: a window or display gone ends the run, once.
+void EndRunIfWindowSystemGone()
+{
+    if (gEndRequested || !WindowSystemGone())
+        return;
+    gEndRequested = true;
+    // A display gone is said by the host as the run ends (its status says so too).
+    if (!gDisplayGone.load())
+        NSLog("DesktopWindow: the window was destroyed by the window system; the player ends as for a closed window");
+    UIApplication::sharedApplication().terminate();
+}
+
 UIView* FindGLView(UIView* view)
 {
     if (view == nullptr)
@@ -228,6 +344,7 @@ bool CreateWindowSurface()
     EGLint visual = 0;
     if (info.subsystem == SDL_SYSWM_X11)
     {
+        AdoptWindowConnection(gSystemConnection, info.info.x11.display);
         gWindow.display = getPlatformDisplay(EGL_PLATFORM_X11_KHR, info.info.x11.display, nullptr);
         XWindowAttributes attributes;
         if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
@@ -398,13 +515,16 @@ struct Presenter
     int imagesVersion = 0;
     long long shown = 0;
     double threadSeconds = 0;
+    bool ended = false;
 
     // The main thread's: the storage the images were made for, and the image being drawn.
     std::uint64_t storageSerial = 0;
     int drawing = 0;
     double presentSeconds = 0;
 };
-Presenter gPresenter;
+// Never destroyed: at the process's exit the main thread or the presenting thread may still wait on
+// its condition (a condition destroyed under a waiter waits for ever).
+Presenter& gPresenter = *new Presenter;
 
 bool LookUpPresentCalls(PresentCalls& calls)
 {
@@ -452,6 +572,7 @@ public:
         if (gWindow.x11Window == 0 || (name.find("llvmpipe") == std::string::npos && name.find("softpipe") == std::string::npos))
             return false;
         m_Display = XOpenDisplay(gWindow.x11Server.c_str());
+        AdoptWindowConnection(gPresentingConnection, m_Display);
         int renderEvents = 0, renderErrors = 0;
         if (m_Display == nullptr || !XShmQueryExtension(m_Display) || !XRenderQueryExtension(m_Display, &renderEvents, &renderErrors))
             return Close();
@@ -466,6 +587,7 @@ public:
         if (m_Format == nullptr || m_Format->type != PictTypeDirect)
             return Close();
         m_WindowPicture = XRenderCreatePicture(m_Display, gWindow.x11Window, m_Format, 0, nullptr);
+        gWindowPicture = m_WindowPicture;
         m_CompletionEvent = XShmGetEventBase(m_Display) + ShmCompletion;
         const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         m_ReadsBGRA = extensions && std::string(extensions).find("GL_EXT_read_format_bgra") != std::string::npos;
@@ -503,22 +625,27 @@ public:
 
     bool Close()
     {
+        // A broken connection is not used again: it goes with the process.
+        if (m_Display != nullptr && gDisplayGone.load())
+        {
+            m_Display = nullptr;
+            return false;
+        }
         FreeImages();
         if (m_Display && m_WindowPicture)
             XRenderFreePicture(m_Display, m_WindowPicture);
         m_WindowPicture = 0;
+        gWindowPicture = 0;
         if (m_Display)
+        {
             XCloseDisplay(m_Display);
+            gPresentingConnection = nullptr;
+        }
         m_Display = nullptr;
         return false;
     }
 
 private:
-    static int NoteError(Display*, XErrorEvent*)
-    {
-        s_Refused = true;
-        return 0;
-    }
 
     struct SharedImage
     {
@@ -580,6 +707,12 @@ private:
             }
             if (!image.putPending)
                 return;
+            // No completion comes over a broken connection.
+            if (gDisplayGone.load())
+            {
+                image.putPending = false;
+                return;
+            }
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
             pollfd connection = { ConnectionNumber(m_Display), POLLIN, 0 };
             if (left.count() <= 0 || poll(&connection, 1, static_cast<int>(left.count()) + 1) <= 0)
@@ -658,15 +791,16 @@ private:
         }
         shared.segment.shmaddr = image->data = static_cast<char*>(memory);
         shared.segment.readOnly = False;
-        // A server that cannot reach this memory refuses the attach: asked and answered here.
-        s_Refused = false;
-        XErrorHandler previous = XSetErrorHandler(&NoteError);
+        // A server that cannot reach this memory refuses the attach: asked and answered here (the
+        // window's error handler notes the refusal).
+        gRefused = false;
+        gExpectingRefusal = true;
         XShmAttach(m_Display, &shared.segment);
         XSync(m_Display, False);
-        XSetErrorHandler(previous);
+        gExpectingRefusal = false;
         // Gone with the last detach.
         shmctl(shared.segment.shmid, IPC_RMID, nullptr);
-        shared.attached = !s_Refused;
+        shared.attached = !gRefused.load() && !gDisplayGone.load();
         return shared.attached;
     }
 
@@ -698,7 +832,6 @@ private:
         m_FrameWidth = m_FrameHeight = m_WindowWidth = m_WindowHeight = 0;
     }
 
-    static inline bool s_Refused = false;
     Display* m_Display = nullptr;
     Visual* m_Visual = nullptr;
     int m_Depth = 0;
@@ -752,7 +885,8 @@ void PresentingThread()
         WaitAndDestroy(frame.drawn);
         EGLSyncKHR read = EGL_NO_SYNC_KHR;
         bool swapped = false;
-        if (current)
+        // Once the window or its display is gone, frames are only let go of.
+        if (current && !WindowSystemGone())
         {
             if (imagesVersion != version)
             {
@@ -792,26 +926,45 @@ void PresentingThread()
         p.changed.notify_all();
     }
     shared.Close();
-    if (current)
+    if (current && !gDisplayGone.load())
     {
         glDeleteFramebuffers(kWindowBuffers, framebuffers);
         glDeleteRenderbuffers(kWindowBuffers, renderbuffers);
         eglMakeCurrent(gWindow.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.ended = true;
+    }
+    p.changed.notify_all();
 }
 
-// Ends the presenting thread at the process's normal exit, before the window system goes.
+// Ends the presenting thread at the process's exit, before the window system goes. The exit may
+// be made on any thread: on the presenting thread itself (a library ending the process from a call
+// there) the thread is left to end with the process, and elsewhere a thread that does not end
+// within a second (held in a call that does not come back) is left the same way, rather than
+// joined for ever.
 void StopPresentingThread()
 {
     Presenter& p = gPresenter;
     if (!p.thread.joinable())
         return;
+    if (p.thread.get_id() == std::this_thread::get_id())
     {
-        std::lock_guard<std::mutex> lock(p.mutex);
-        p.stop = true;
+        p.thread.detach();
+        return;
     }
-    p.changed.notify_all();
-    p.thread.join();
+    bool ended = false;
+    {
+        std::unique_lock<std::mutex> lock(p.mutex);
+        p.stop = true;
+        p.changed.notify_all();
+        ended = p.changed.wait_for(lock, std::chrono::seconds(1), [&] { return p.ended; });
+    }
+    if (ended)
+        p.thread.join();
+    else
+        p.thread.detach();
 }
 
 // Waits until the thread holds no image (main thread, lock held).
@@ -963,7 +1116,7 @@ void StartPresenting()
 void PresentToWindow(const CAEAGLLayer& layer)
 {
     UIView* shown = ShownView();
-    if (shown == nullptr || shown->layer() != &layer || gWindow.surface == EGL_NO_SURFACE)
+    if (shown == nullptr || shown->layer() != &layer || gWindow.surface == EGL_NO_SURFACE || WindowSystemGone())
         return;
     if (gPresenter.mode == Presenter::kUnknown)
         StartPresenting();
@@ -1223,6 +1376,7 @@ void OnEvent(const SDL_Event& event)
     switch (event.type)
     {
         case SDL_QUIT: UIApplication::sharedApplication().terminate(); break;
+        case SDL_SYSWMEVENT: OnWindowSystemEvent(event.syswm.msg); break;
         case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -1294,6 +1448,9 @@ bool DesktopWindow::start(const DesktopWindowSettings& settings, std::string& er
     // Game pads are welcome, not needed.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_StopTextInput();
+    // The window system's own events, for the window's end.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    InstallWindowSystemHandlers();
     gWindow = WindowState();
     gWindow.settings = settings;
     gWindow.started = true;
@@ -1308,14 +1465,25 @@ bool DesktopWindow::start(const DesktopWindowSettings& settings, std::string& er
 
 bool DesktopWindow::isStarted() { return gWindow.started; }
 
+bool DesktopWindow::displayWentAway() { return gDisplayGone.load(); }
+
+std::string DesktopWindow::displayName() { return gWindow.x11Server; }
+
 void DesktopWindow::pumpEvents()
 {
     if (!gWindow.started)
         return;
-    AttachShownLayer();
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        OnEvent(event);
+    // A broken connection is not read again.
+    if (!gDisplayGone.load())
+    {
+        AttachShownLayer();
+        SDL_Event event;
+        while (SDL_PollEvent(&event) && !gDisplayGone.load())
+            OnEvent(event);
+    }
+    EndRunIfWindowSystemGone();
+    if (gDisplayGone.load())
+        return;
     const bool keyboard = UIKeyboard::isVisible();
     if (keyboard != gWindow.textInput)
     {

@@ -22,7 +22,8 @@
 //   same names as the input scripts' controller lines, start presses pause;
 // - typed text, Return and Escape go to the on-screen keyboard while one is shown;
 // - the window losing focus or being hidden resigns the application, getting both back makes it
-//   active again; closing the window terminates it.
+//   active again; closing the window terminates it, and so does the window system destroying the
+//   window or its display going away (then without showing anything more).
 //
 // Main thread only, once per process.
 
@@ -82,6 +83,11 @@ namespace DesktopWindow
     // layers, the display link and the run loop. False with the reason when no window can be had.
     bool start(const DesktopWindowSettings& settings, std::string& error);
     bool isStarted();
+    // Whether the connection to the window's display broke (the server went away): the run has
+    // then ended through the terminate path without the window, as for a closed window. A window
+    // destroyed by the window system ends the run the same way. And the display's name.
+    bool displayWentAway();
+    std::string displayName();
 
     // Reads the window system's events and plays them.
     void pumpEvents();

@@ -32,7 +32,9 @@ double SecondsSinceStart()
 
 NSRunLoop& NSRunLoop::mainRunLoop()
 {
-    static NSRunLoop loop;
+    // Never destroyed: a thread other than the main one may end the process while the main
+    // thread waits in the loop (a condition destroyed under a waiter waits for ever).
+    static NSRunLoop& loop = *new NSRunLoop;
     return loop;
 }
 

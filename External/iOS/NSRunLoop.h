@@ -6,8 +6,8 @@
 // source; a handled source does.
 //
 // Time comes from the monotonic clock, counted from the process's start (so a time on the loop's
-// clock, an input script's line among them, means the same in a window, a real-time and a virtual
-// run), unless a test or the headless player installs a clock of its own; with such a clock,
+// clock means the same in a window, a real-time and a virtual run), unless a test or the headless
+// player installs a clock of its own; with such a clock,
 // waiting is moving the clock forward, so tests pump the loop by hand without sleeping.
 //
 // Adding and posting are safe from any thread; running and timer callbacks happen on the thread

@@ -123,7 +123,7 @@ void NSUserDefaults::LoadLocked()
             else if (number != holder.end() && number->is_number())
                 value.kind = kFloat, value.number = number->get<double>();
         }
-        if (value.kind == kNone || entry.key().empty())
+        if (value.kind == kNone)
         {
             valid = false;
             problem = "holds an entry \"" + entry.key() + "\" that is not one text, integer or float";
@@ -163,7 +163,7 @@ bool NSUserDefaults::SetLocked(const std::string& key, Value value)
 
 bool NSUserDefaults::setString(const std::string& key, const std::string& value)
 {
-    if (key.empty() || !IsValidUTF8(key) || !IsValidUTF8(value))
+    if (!IsValidUTF8(key) || !IsValidUTF8(value))
         return false;
     std::lock_guard<std::mutex> lock(m_Mutex);
     Value stored;
@@ -174,7 +174,7 @@ bool NSUserDefaults::setString(const std::string& key, const std::string& value)
 
 bool NSUserDefaults::setInteger(const std::string& key, std::int64_t value)
 {
-    if (key.empty() || !IsValidUTF8(key))
+    if (!IsValidUTF8(key))
         return false;
     std::lock_guard<std::mutex> lock(m_Mutex);
     Value stored;
@@ -185,7 +185,7 @@ bool NSUserDefaults::setInteger(const std::string& key, std::int64_t value)
 
 bool NSUserDefaults::setFloat(const std::string& key, double value)
 {
-    if (key.empty() || !IsValidUTF8(key) || !std::isfinite(value))
+    if (!IsValidUTF8(key) || !std::isfinite(value))
         return false;
     std::lock_guard<std::mutex> lock(m_Mutex);
     Value stored;
@@ -260,22 +260,42 @@ std::vector<std::string> NSUserDefaults::allKeys()
     return keys;
 }
 
-bool NSUserDefaults::writeFailing()
+void NSUserDefaults::setWriteReporter(WriteReporter reporter)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_WriteFailing;
+    m_Reporter = std::move(reporter);
 }
 
 bool NSUserDefaults::synchronize()
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    WriteReport report;
+    WriteReporter reporter;
+    bool written;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        written = SynchronizeLocked(report);
+        reporter = m_Reporter;
+    }
+    // Said outside the lock: whoever hears the line may use the store.
+    if (report.line.empty())
+        return written;
+    if (reporter)
+        reporter(report);
+    else
+        NSLog("%s", report.line.c_str());
+    return written;
+}
+
+bool NSUserDefaults::SynchronizeLocked(WriteReport& report)
+{
     LoadLocked();
     if (!m_Dirty)
         return true;
-    // One line for a run of failures: a store that cannot be written fails at every save.
-    auto failed = [this](const std::string& line) {
+    // One line for a run of failures (a store that cannot be written fails at every save) and one
+    // when a write works again; the store's owners say nothing of their own about it.
+    auto failed = [this, &report](const std::string& line) {
         if (!m_WriteFailing)
-            NSLog("%s", line.c_str());
+            report = WriteReport{ true, line };
         m_WriteFailing = true;
         return false;
     };
@@ -318,6 +338,8 @@ bool NSUserDefaults::synchronize()
         return failed(cannot + reason);
     }
     m_Dirty = false;
+    if (m_WriteFailing)
+        report = WriteReport{ false, "Writing " + m_Path + " works again" };
     m_WriteFailing = false;
     return true;
 }

@@ -14,6 +14,7 @@
 // path is given it is kept in memory only and synchronize fails.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -37,7 +38,8 @@ public:
     static void setStandardStorePath(const std::string& path);
     static std::string standardStorePath();
 
-    // False when the key or the text is empty or not valid UTF-8 (kept out of the file).
+    // False when the key or the text is not valid UTF-8 (kept out of the file). The empty key is a
+    // key like any other: a script's null key reaches the store as it.
     bool setString(const std::string& key, const std::string& value);
     bool setInteger(const std::string& key, std::int64_t value);
     // False for values that are not finite.
@@ -54,10 +56,20 @@ public:
     // Writes the store when it changed since it was read or written. False when it cannot be
     // written; the values stay in memory and a later call retries. The first failure (since the
     // store got its file or last wrote it) gets a system-log line naming the file; the failures
-    // after it are not logged again until a write succeeds.
+    // after it are not logged again until a write succeeds, which says "Writing <file> works
+    // again". These are the only lines about the store's writes (to the system log, or to the
+    // store's reporter): its owners add none.
     bool synchronize();
-    // Whether the last write failed (and was logged) and none has succeeded since.
-    bool writeFailing();
+    // What synchronize says: the first failure of a run (failed) or the write that works again.
+    struct WriteReport
+    {
+        bool failed = false;
+        std::string line;
+    };
+    // Where synchronize's lines go instead of the system log (an empty function: the system log
+    // again). Called outside the store's lock, from the thread that synchronized.
+    using WriteReporter = std::function<void(const WriteReport& report)>;
+    void setWriteReporter(WriteReporter reporter);
 
     const std::string& path() const { return m_Path; }
 
@@ -72,6 +84,7 @@ private:
 
     void LoadLocked();
     bool SetLocked(const std::string& key, Value value);
+    bool SynchronizeLocked(WriteReport& report);
 
     std::mutex m_Mutex;
     std::string m_Path;
@@ -79,4 +92,5 @@ private:
     bool m_Loaded = false;
     bool m_Dirty = false;
     bool m_WriteFailing = false;
+    WriteReporter m_Reporter;
 };

@@ -35,6 +35,8 @@ namespace OrvelEngine
         }
 
         // Decodes PNG or JPEG bytes into the texture, which takes the image's size and format.
+        // False for bytes that are no such image: the texture then shows the 8x8 placeholder and
+        // one error says why.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool LoadImage(byte[] data);
 

@@ -107,21 +107,9 @@ void PlayerPrefs::DeleteAll()
 
 bool PlayerPrefs::Sync()
 {
-    // A store that cannot be written (no data home) fails at every save: the first failure is
-    // said, the ones after it are not until a save works again.
-    NSUserDefaults& store = Store();
-    const bool said = store.writeFailing();
-    if (store.synchronize())
-        return true;
-    if (said)
-        return false;
-    const std::string path = NSUserDefaults::standardStorePath();
-    if (path.empty())
-        ErrorString("PlayerPrefs: the preferences have no file; they are kept in memory and not saved this run");
-    else
-        ErrorString("PlayerPrefs: the preferences could not be saved to \"" + path +
-            "\"; they are kept in memory, and later saves are tried without another line until one works");
-    return false;
+    // The store names its file in the one line of a run of failures and says when writing works
+    // again, as every writer of the game's files does; nothing is added here.
+    return Store().synchronize();
 }
 
 void SynchronizeUserDefaults()
@@ -131,6 +119,18 @@ void SynchronizeUserDefaults()
 
 namespace
 {
+    // The standard store's lines go to the engine's log, beside those of every other file the game
+    // writes, whoever synchronizes it (the preferences, the shell's pause).
+    const bool gStoreReportsToTheLog = [] {
+        NSUserDefaults::standardUserDefaults().setWriteReporter([](const NSUserDefaults::WriteReport& report) {
+            if (report.failed)
+                ErrorString(report.line);
+            else
+                LogString(report.line);
+        });
+        return true;
+    }();
+
     // The player's shutdown writes the pending preferences.
     const bool gPlayerPrefsPlayerStepRegistered = RegisterPlayerStep(kPlayerWritePreferences, &SynchronizeUserDefaults);
 }

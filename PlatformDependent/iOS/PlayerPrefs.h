@@ -14,8 +14,8 @@
 class PlayerPrefs
 {
 public:
-    // Stores a text under key. False when the store refuses it (an empty key, or text that is not
-    // valid UTF-8).
+    // Stores a text under key. False when the store refuses it (a key or text that is not valid
+    // UTF-8). The empty key names one entry like any other.
     static bool SetString(const std::string& key, const std::string& value);
     // The text stored under key, or defaultValue when the key is missing or holds another kind.
     static std::string GetString(const std::string& key, const std::string& defaultValue = std::string());
@@ -34,8 +34,9 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
 
-    // Writes pending changes to the store's file. False when it cannot be written (a log line for
-    // the first of a run of failures); the values stay and a later Sync tries again.
+    // Writes pending changes to the store's file. False when it cannot be written (the store's log
+    // line for the first of a run of failures, and one when writing works again); the values stay
+    // and a later Sync tries again.
     static bool Sync();
 
     // The stored form of a key: every "@" replaced by "_".

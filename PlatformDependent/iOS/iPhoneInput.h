@@ -31,8 +31,12 @@ void SetMotionVector(int kind, float x, float y, float z, float w);
 // One accelerometer sample into the acceleration-event queue.
 void QueueAccelerationEvent(float x, float y, float z, double timestamp);
 // The host's input script (touches and keys fed to the input queue by frame); false when it
-// cannot be read.
-bool LoadInputScript(const char* path);
+// cannot be read. Its times count on the run loop's clock from now (a headless run's virtual
+// clock, on which start-up and loading take no time), or with `realClock` from the start of the
+// game's first scene (StartInputScriptClock), standing still while the engine loads.
+bool LoadInputScript(const char* path, bool realClock = false);
+// The game's first scene starts (its level is loaded, its first frame comes next).
+void StartInputScriptClock();
 
 enum TouchPhase
 {

@@ -112,12 +112,42 @@ namespace DefaultAllocatorCache
     pthread_once_t s_ExitKeyOnce = PTHREAD_ONCE_INIT;
     bool s_HasExitKey = false;
 
-    void FreeParkedBlocks(ThreadCache* cache)
+    // Header words of a cached block (alignment 16 over a 16-aligned raw block: padding 8).
+    const uint16_t kCachedLiveMarkWord = uint16_t(4 | (AllocationHeader::kLiveMark << 4));
+    const uint16_t kCachedFreeMarkWord = uint16_t(4 | (AllocationHeader::kFreeMark << 4));
+
+    // A parked block's user pointer is its raw block + 16, and the low-level size word sits 16
+    // bytes before the raw block.
+    inline size_t GetCachedRawSize(const void* p)
+    {
+        size_t rawSize;
+        memcpy(&rawSize, static_cast<const char*>(p) - 16 - LowLevelAllocator::kHeaderSize, sizeof(rawSize));
+        return rawSize;
+    }
+
+    // Whether a block on a cache's list of class c is still as the cache parked it: 16-aligned,
+    // marked parked, of the class's raw size (and in the owner's index, where the owner is known).
+    // A list that a write after a free has broken (its link overwritten, at the process's exit
+    // with threads still running among the likely) holds blocks that are not the allocator's.
+    inline bool IsParkedBlock(const void* p, int c, const BlockIndex* index)
+    {
+        if (p == nullptr || (reinterpret_cast<uintptr_t>(p) & (kCachedAlignment - 1)) != 0)
+            return false;
+        if (index != nullptr && !index->Test(p))
+            return false;
+        return AllocationHeader::Load16(static_cast<const char*>(p) - 2) == kCachedFreeMarkWord &&
+            GetCachedRawSize(p) == GetClassRawSize(c);
+    }
+
+    // Returns a cache's parked blocks to the system heap. A list is followed only as far as its
+    // blocks are parked ones of the class: from a block that is not, the rest of the list is left
+    // (never handed to the heap as though it were its own).
+    void FreeParkedBlocks(ThreadCache* cache, const BlockIndex* index)
     {
         for (int c = 0; c < kNumClasses; ++c)
         {
             void* p = cache->heads[c];
-            while (p != nullptr)
+            while (IsParkedBlock(p, c, index))
             {
                 void* next;
                 memcpy(&next, p, sizeof(next));
@@ -143,7 +173,7 @@ namespace DefaultAllocatorCache
             if (owner.allocator != nullptr && owner.generation == cache->generation)
                 owner.release(owner.allocator, cache);
             else
-                FreeParkedBlocks(cache);
+                FreeParkedBlocks(cache, nullptr);
             LowLevelAllocator::Free(cache);
         }
     }
@@ -201,7 +231,7 @@ OrvelDefaultAllocator<LLAllocator>::~OrvelDefaultAllocator()
     if (cache != nullptr && cache->generation == m_Generation)
     {
         t_Caches[m_CacheSlot] = nullptr;
-        FreeParkedBlocks(cache);
+        FreeParkedBlocks(cache, &m_Index);
         LowLevelAllocator::Free(cache);
     }
 }
@@ -225,7 +255,7 @@ ThreadCache* OrvelDefaultAllocator<LLAllocator>::CreateThreadCache() const
     {
         // Left by an allocator that owned this slot before and is gone.
         t_Caches[m_CacheSlot] = nullptr;
-        FreeParkedBlocks(stale);
+        FreeParkedBlocks(stale, nullptr);
         LowLevelAllocator::Free(stale);
     }
 
@@ -325,19 +355,6 @@ void* OrvelDefaultAllocator<LLAllocator>::AllocateFromSystem(size_t size, int al
 
 namespace DefaultAllocatorCache
 {
-    // Header words of a cached block (alignment 16 over a 16-aligned raw block: padding 8).
-    const uint16_t kCachedLiveMarkWord = uint16_t(4 | (AllocationHeader::kLiveMark << 4));
-    const uint16_t kCachedFreeMarkWord = uint16_t(4 | (AllocationHeader::kFreeMark << 4));
-
-    // A parked block's user pointer is its raw block + 16, and the low-level size word sits 16
-    // bytes before the raw block.
-    inline size_t GetCachedRawSize(const void* p)
-    {
-        size_t rawSize;
-        memcpy(&rawSize, static_cast<const char*>(p) - 16 - LowLevelAllocator::kHeaderSize, sizeof(rawSize));
-        return rawSize;
-    }
-
     // Statistics of a cached allocation (+1) or free (-1) of a block of class c; true when they
     // should be folded. A live block counts size + 27 reserved bytes, a parked one the raw size
     // it holds.
@@ -562,6 +579,13 @@ void OrvelDefaultAllocator<LLAllocator>::ReleaseCachedBlocks(ThreadCache* cache,
     {
         while (void* p = cache->heads[c])
         {
+            // The rest of a broken list is not the allocator's to free (see FreeParkedBlocks).
+            if (!IsParkedBlock(p, c, allocatorAlive ? &m_Index : nullptr))
+            {
+                cache->heads[c] = nullptr;
+                cache->counts[c] = 0;
+                break;
+            }
             void* next;
             memcpy(&next, p, sizeof(next));
             cache->heads[c] = next;

@@ -89,7 +89,14 @@ namespace
     // The object model's registry comes up with the runtime and goes after the last object.
     const bool gObjectRegistryRegistered = RegisterInitCleanupPair(&InitializeObjectRegistry, &CleanupObjectRegistry);
 
-    void PlayerRuntimeCleanupAtExit() { PlayerRuntimeCleanup(); }
+    // The runtime is the main thread's to clean up. A process ended from another thread (a library
+    // ending it from a call there) leaves it as it is: the main thread may still be using it, and
+    // its memory goes with the process.
+    void PlayerRuntimeCleanupAtExit()
+    {
+        if (Thread::CurrentThreadIsMainThread())
+            PlayerRuntimeCleanup();
+    }
 
     void SendToEveryActiveGameObject(const MessageIdentifier& message, MessagePayload payload)
     {

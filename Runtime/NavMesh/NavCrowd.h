@@ -186,7 +186,17 @@ private:
     NavMoveRequest* FindOrAppendRequest(int idx, unsigned char newState);
     void UpdateMoveRequests(float dt);
     void UpdateTopologyOptimization(NavCrowdAgent** agents, int nagents, float dt);
+    // The phases of Update, in their order (NavCrowdUpdate.cpp).
+    void UpdateProximityGrid(NavCrowdAgent** agents, int nagents);
+    void UpdateNeighbours(NavCrowdAgent** agents, int nagents);
+    void UpdateBoundaries(NavCrowdAgent** agents, int nagents);
+    void UpdateCorners(NavCrowdAgent** agents, int nagents);
     void CheckPathValidity(NavCrowdAgent** agents, int nagents);
+    void TriggerOffMeshConnections(NavCrowdAgent** agents, int nagents);
+    void UpdateSteering(NavCrowdAgent** agents, int nagents, float dt);
+    void PlanVelocities(NavCrowdAgent** agents, int nagents, NavCrowdDebugInfo* debug, NavQueryContext* context);
+    void IntegrateAndCollide(NavCrowdAgent** agents, int nagents, float dt);
+    void UpdateMovement(NavCrowdAgent** agents, int nagents, float dt);
     void FindNeighbours(NavCrowdAgent** agents, int nagents, int activeIndex);
     float DistanceToGoal(const NavCrowdAgent& agent, float range) const;
     int AgentIndex(const NavCrowdAgent* agent) const { return (int)(agent - m_Agents); }

@@ -165,23 +165,10 @@ void NavCrowd::CheckPathValidity(NavCrowdAgent** agents, int nagents)
     }
 }
 
-void NavCrowd::Update(float dt, NavCrowdDebugInfo* debug, NavQueryContext* context)
+// Proximity grid: cells as wide as the widest agent or obstacle sweeps in two seconds; every agent
+// (id = its place in the active list) and obstacle (after them) by its swept rectangle.
+void NavCrowd::UpdateProximityGrid(NavCrowdAgent** agents, int nagents)
 {
-    if (!(dt > 0.0f) || !std::isfinite(dt) || !m_NavQuery || !m_Grid || !m_Mesh)
-        return;
-    m_VelocitySampleCount = 0;
-    const int debugIdx = debug ? debug->idx : -1;
-    NavCrowdAgent** agents = m_ActiveAgents;
-    const int nagents = GetActiveAgents(agents, m_MaxAgents);
-
-    StartTimer(context, kNavTimerRequestsAndTopology);
-    UpdateMoveRequests(dt);
-    UpdateTopologyOptimization(agents, nagents, dt);
-    StopTimer(context, kNavTimerRequestsAndTopology);
-
-    StartTimer(context, kNavTimerProximity);
-    // Proximity grid.
-    StartTimer(context, kNavTimerGrid);
     float cellX = 0.0f, cellZ = 0.0f;
     for (int i = 0; i < nagents; ++i)
     {
@@ -214,10 +201,11 @@ void NavCrowd::Update(float dt, NavCrowdDebugInfo* debug, NavQueryContext* conte
         SweptRect(m_Obstacles[o].pos, m_Obstacles[o].vel, m_Obstacles[o].radius, rect);
         m_Grid->AddItem((std::uint16_t)(nagents + o), rect[0], rect[1], rect[2], rect[3]);
     }
-    StopTimer(context, kNavTimerGrid);
+}
 
-    // Neighbours.
-    StartTimer(context, kNavTimerNeighboursAndBoundaries);
+// Neighbours of every avoiding agent on the mesh.
+void NavCrowd::UpdateNeighbours(NavCrowdAgent** agents, int nagents)
+{
     for (int i = 0; i < nagents; ++i)
     {
         NavCrowdAgent& a = *agents[i];
@@ -225,10 +213,12 @@ void NavCrowd::Update(float dt, NavCrowdDebugInfo* debug, NavQueryContext* conte
             continue;
         FindNeighbours(agents, nagents, i);
     }
-    StopTimer(context, kNavTimerNeighboursAndBoundaries);
+}
 
-    // Boundaries.
-    StartTimer(context, kNavTimerNeighboursAndBoundaries);
+// Boundaries: the walls near every avoiding agent, collected again once it has moved a quarter of
+// their range; none for an agent at its last polygon or about to reach its end or a link.
+void NavCrowd::UpdateBoundaries(NavCrowdAgent** agents, int nagents)
+{
     for (int i = 0; i < nagents; ++i)
     {
         NavCrowdAgent& a = *agents[i];
@@ -247,11 +237,11 @@ void NavCrowd::Update(float dt, NavCrowdDebugInfo* debug, NavQueryContext* conte
         else
             a.boundary.Reset();
     }
-    StopTimer(context, kNavTimerNeighboursAndBoundaries);
-    StopTimer(context, kNavTimerProximity);
+}
 
-    StartTimer(context, kNavTimerSteeringAndMovement);
-    // Corners, with visibility optimisation.
+// Corners of every walking agent, with its corridor shortened where a straight way is cheaper.
+void NavCrowd::UpdateCorners(NavCrowdAgent** agents, int nagents)
+{
     for (int i = 0; i < nagents; ++i)
     {
         NavCrowdAgent& a = *agents[i];
@@ -281,10 +271,12 @@ void NavCrowd::Update(float dt, NavCrowdDebugInfo* debug, NavQueryContext* conte
         if (direct < toFirst + firstToSecond)
             a.corridor.OptimizePathVisibility(second, Dist2D(a.corridor.GetPos(), second), m_NavQuery, filter);
     }
+}
 
-    CheckPathValidity(agents, nagents);
-
-    // Off-mesh triggers.
+// Off-mesh triggers: an agent close to a link at its last corner waits for it, and starts over it
+// when the link is usable.
+void NavCrowd::TriggerOffMeshConnections(NavCrowdAgent** agents, int nagents)
+{
     for (int i = 0; i < nagents; ++i)
     {
         NavCrowdAgent& a = *agents[i];
@@ -321,8 +313,12 @@ void NavCrowd::Update(float dt, NavCrowdDebugInfo* debug, NavQueryContext* conte
         a.cornerCount = 0;
         a.neiCount = 0;
     }
+}
 
-    // Steering.
+// Steering: the desired velocity of every walking or waiting agent, with turns anticipated,
+// braking at the goal and separation from the neighbours.
+void NavCrowd::UpdateSteering(NavCrowdAgent** agents, int nagents, float dt)
+{
     for (int i = 0; i < nagents; ++i)
     {
         NavCrowdAgent& a = *agents[i];
@@ -421,10 +417,12 @@ void NavCrowd::Update(float dt, NavCrowdDebugInfo* debug, NavQueryContext* conte
         }
         Copy(a.dvel, dvel);
     }
-    StopTimer(context, kNavTimerSteeringAndMovement);
+}
 
-    // Velocity planning.
-    StartTimer(context, kNavTimerVelocityPlanning);
+// Velocity planning: the new velocity of every agent on the mesh, sampled around its neighbours and
+// walls when it avoids them, else its desired velocity.
+void NavCrowd::PlanVelocities(NavCrowdAgent** agents, int nagents, NavCrowdDebugInfo* debug, NavQueryContext* context)
+{
     for (int i = 0; i < nagents; ++i)
     {
         NavCrowdAgent& a = *agents[i];
@@ -462,7 +460,7 @@ void NavCrowd::Update(float dt, NavCrowdDebugInfo* debug, NavQueryContext* conte
         }
         const float* goal = a.cornerCount > 0 ? &a.cornerVerts[0] : a.corridor.GetTarget();
         const NavObstacleAvoidanceParams* params = &m_ObstacleQueryParams[a.params.obstacleAvoidanceType & 7];
-        NavObstacleAvoidanceDebugData* vod = (debug && i == debugIdx) ? debug->vod : nullptr;
+        NavObstacleAvoidanceDebugData* vod = (debug && i == debug->idx) ? debug->vod : nullptr;
         StartTimer(context, kNavTimerSampling);
         int samples;
         if (params->gridSize == 0)
@@ -474,10 +472,12 @@ void NavCrowd::Update(float dt, NavCrowdDebugInfo* debug, NavQueryContext* conte
         StopTimer(context, kNavTimerSampling);
         m_VelocitySampleCount += samples;
     }
-    StopTimer(context, kNavTimerVelocityPlanning);
+}
 
-    // Integration and collisions.
-    StartTimer(context, kNavTimerIntegrationAndCollisions);
+// Integration and collisions: every agent on the mesh moves, its velocity changing at most by its
+// acceleration, then four passes push overlapping agents and obstacles apart.
+void NavCrowd::IntegrateAndCollide(NavCrowdAgent** agents, int nagents, float dt)
+{
     for (int i = 0; i < nagents; ++i)
     {
         NavCrowdAgent& a = *agents[i];
@@ -577,9 +577,12 @@ void NavCrowd::Update(float dt, NavCrowdDebugInfo* debug, NavQueryContext* conte
             Add(a.npos, a.npos, a.disp);
         }
     }
-    StopTimer(context, kNavTimerIntegrationAndCollisions);
+}
 
-    StartTimer(context, kNavTimerSteeringAndMovement);
+// Movement: the off-mesh animations advance, the corridors follow the agents, and each agent's
+// actual velocity is what it moved this step.
+void NavCrowd::UpdateMovement(NavCrowdAgent** agents, int nagents, float dt)
+{
     // Off-mesh animations.
     for (int i = 0; i < nagents; ++i)
     {
@@ -627,5 +630,49 @@ void NavCrowd::Update(float dt, NavCrowdDebugInfo* debug, NavQueryContext* conte
         Sub(delta, a.npos, a.previousPos);
         Scale(a.avel, delta, invDt);
     }
+}
+
+void NavCrowd::Update(float dt, NavCrowdDebugInfo* debug, NavQueryContext* context)
+{
+    if (!(dt > 0.0f) || !std::isfinite(dt) || !m_NavQuery || !m_Grid || !m_Mesh)
+        return;
+    m_VelocitySampleCount = 0;
+    NavCrowdAgent** agents = m_ActiveAgents;
+    const int nagents = GetActiveAgents(agents, m_MaxAgents);
+
+    StartTimer(context, kNavTimerRequestsAndTopology);
+    UpdateMoveRequests(dt);
+    UpdateTopologyOptimization(agents, nagents, dt);
+    StopTimer(context, kNavTimerRequestsAndTopology);
+
+    StartTimer(context, kNavTimerProximity);
+    StartTimer(context, kNavTimerGrid);
+    UpdateProximityGrid(agents, nagents);
+    StopTimer(context, kNavTimerGrid);
+    StartTimer(context, kNavTimerNeighboursAndBoundaries);
+    UpdateNeighbours(agents, nagents);
+    StopTimer(context, kNavTimerNeighboursAndBoundaries);
+    StartTimer(context, kNavTimerNeighboursAndBoundaries);
+    UpdateBoundaries(agents, nagents);
+    StopTimer(context, kNavTimerNeighboursAndBoundaries);
+    StopTimer(context, kNavTimerProximity);
+
+    StartTimer(context, kNavTimerSteeringAndMovement);
+    UpdateCorners(agents, nagents);
+    CheckPathValidity(agents, nagents);
+    TriggerOffMeshConnections(agents, nagents);
+    UpdateSteering(agents, nagents, dt);
+    StopTimer(context, kNavTimerSteeringAndMovement);
+
+    StartTimer(context, kNavTimerVelocityPlanning);
+    PlanVelocities(agents, nagents, debug, context);
+    StopTimer(context, kNavTimerVelocityPlanning);
+
+    StartTimer(context, kNavTimerIntegrationAndCollisions);
+    IntegrateAndCollide(agents, nagents, dt);
+    StopTimer(context, kNavTimerIntegrationAndCollisions);
+
+    StartTimer(context, kNavTimerSteeringAndMovement);
+    UpdateMovement(agents, nagents, dt);
     StopTimer(context, kNavTimerSteeringAndMovement);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/UTF8.h"
 
 namespace
 {
@@ -353,13 +354,34 @@ EngineString ManagedStringToEngineString(MonoString* text)
     return result;
 }
 
+namespace
+{
+// A managed string of UTF-8 text, or the empty string for text that is not UTF-8. The runtime's
+// own reader lets some malformed sequences through as other characters (a bad continuation byte
+// swallowed, Latin-1 read as a syllable), so text beyond ASCII is converted by the engine's own
+// conversion, read whole: a malformed sequence anywhere, or one cut off by the end, refuses it.
+MonoString* NewManagedString(MonoDomain* domain, const char* text, size_t length)
+{
+    size_t ascii = 0;
+    while (ascii < length && static_cast<unsigned char>(text[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == length)
+        return mono_string_new_len(domain, text, static_cast<unsigned>(length));
+    std::vector<std::uint16_t> units(length);
+    size_t count = 0;
+    size_t read = 0;
+    if (!ConvertUTF8ToUTF16(text, length, units.data(), count, read) || read != length)
+        return mono_string_new(domain, "");
+    return mono_string_new_utf16(domain, units.data(), static_cast<std::int32_t>(count));
+}
+} // namespace
+
 MonoString* CStringToManagedString(const char* text)
 {
     MonoDomain* domain = mono_domain_get();
     if (domain == nullptr)
         return nullptr;
-    // The runtime answers null for text that is not valid UTF-8.
-    MonoString* result = mono_string_new(domain, text ? text : "");
+    MonoString* result = text != nullptr ? NewManagedString(domain, text, std::strlen(text)) : nullptr;
     return result ? result : mono_string_new(domain, "");
 }
 
@@ -368,7 +390,7 @@ MonoString* CStringToManagedStringWithLength(const char* text, size_t byteLength
     MonoDomain* domain = mono_domain_get();
     if (domain == nullptr)
         return nullptr;
-    MonoString* result = text != nullptr ? mono_string_new_len(domain, text, (unsigned)byteLength) : nullptr;
+    MonoString* result = text != nullptr ? NewManagedString(domain, text, byteLength) : nullptr;
     return result ? result : mono_string_new(domain, "");
 }
 

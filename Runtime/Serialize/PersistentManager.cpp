@@ -1074,6 +1074,8 @@ bool PersistentManager::HasPendingIntegration()
 
 WakeupEvent& GetLoadingWakeup()
 {
-    static WakeupEvent wakeup;
+    // Never destroyed: the process may end (on any thread) while the loading thread still waits
+    // on it, and a condition destroyed under a waiter waits for ever.
+    static WakeupEvent& wakeup = *new WakeupEvent;
     return wakeup;
 }

@@ -36,7 +36,15 @@ bool IsWellFormed(const unsigned char* s, int length)
 
 bool ConvertUTF8ToUTF16(const char* bytes, std::size_t length, std::uint16_t* out, std::size_t& outCount)
 {
+    std::size_t bytesRead = 0;
+    return ConvertUTF8ToUTF16(bytes, length, out, outCount, bytesRead);
+}
+
+bool ConvertUTF8ToUTF16(const char* bytes, std::size_t length, std::uint16_t* out, std::size_t& outCount,
+    std::size_t& bytesRead)
+{
     const unsigned char* s = reinterpret_cast<const unsigned char*>(bytes);
+    bytesRead = 0;
     const unsigned char* end = s + length;
     std::size_t count = 0;
 
@@ -82,6 +90,7 @@ bool ConvertUTF8ToUTF16(const char* bytes, std::size_t length, std::uint16_t* ou
     }
 
     outCount = count;
+    bytesRead = std::size_t(s - reinterpret_cast<const unsigned char*>(bytes));
     return true;
 }
 

@@ -14,6 +14,10 @@
 // out must hold `length` units, which is enough for any input. outCount receives the number
 // of units written (0 on failure).
 bool ConvertUTF8ToUTF16(const char* bytes, std::size_t length, std::uint16_t* out, std::size_t& outCount);
+// The same, telling how many bytes were read: fewer than `length` when a sequence is cut off by
+// the end, which a reader of whole texts refuses too.
+bool ConvertUTF8ToUTF16(const char* bytes, std::size_t length, std::uint16_t* out, std::size_t& outCount,
+    std::size_t& bytesRead);
 
 // The same for a whole string into an array sized to the byte length first, then to the count
 // (its storage stays under the array's own label). No terminator is added.

@@ -181,6 +181,29 @@ public:
         XFlush(m_Display);
     }
 
+    // The window destroyed by the window system (not asked to close: it is gone at once).
+    void Destroy(Window window) const
+    {
+        XDestroyWindow(m_Display, window);
+        XSync(m_Display, False);
+    }
+
+    // The server killed under its clients, as a crash of it ends them; the display is down from
+    // here on (isUp() false, nothing more to ask of it).
+    void Kill()
+    {
+        if (m_Display)
+            XCloseDisplay(m_Display);
+        m_Display = nullptr;
+        if (m_Server > 0)
+        {
+            kill(m_Server, SIGKILL);
+            int status = 0;
+            waitpid(m_Server, &status, 0);
+        }
+        m_Server = -1;
+    }
+
     // The keyboard's focus to the window, or away from it to the screen's root.
     void Focus(Window window) const
     {

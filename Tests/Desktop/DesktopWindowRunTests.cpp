@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -411,6 +412,90 @@ namespace
         EXPECT_EQ(player.printed().find("Exception"), std::string::npos) << player.printed();
     }
 
+    // The value of one key of a saved key-value file ("key<:>value<:>type" entries between "<;>"),
+    // and whether every entry of it is whole (three parts, none empty but the value).
+    bool WholeSave(const std::string& text, const std::string& key, std::string& value)
+    {
+        bool whole = !text.empty();
+        for (std::size_t at = 0; at <= text.size() && whole;)
+        {
+            const std::size_t end = std::min(text.find("<;>", at), text.size());
+            const std::string entry = text.substr(at, end - at);
+            const std::size_t first = entry.find("<:>"), second = first == std::string::npos ? first : entry.find("<:>", first + 3);
+            whole = first != std::string::npos && first > 0 && second != std::string::npos && second + 3 < entry.size();
+            if (whole && entry.compare(0, first, key) == 0 && first == key.size())
+                value = entry.substr(first + 3, second - first - 3);
+            at = end + 3;
+        }
+        return whole;
+    }
+
+    // A window torn away from the player from outside: destroyed by the window system on the main
+    // menu, or its X server killed under it in a level. Either way the run ends within a few
+    // seconds through the player's terminate path, as for a closed window: the game saves at its
+    // quit (the configuration is written after the window went, and whole), with status 0 for the
+    // destroyed window and status 1 and one line for the display that went away; nothing aborts.
+    TEST(DesktopWindowRun, AWindowTornAwayFromOutsideEndsTheRunAndTheGameSavesAtItsQuit)
+    {
+        const struct { const char* name; bool inLevel, killServer; int status; } cases[] = {
+            { "the window destroyed on the main menu", false, false, 0 },
+            { "the X server killed in a level", true, true, 1 },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            VirtualDisplay display;
+            SKIP_WITHOUT_DISPLAY(display);
+            TemporaryFolder work;
+            PlayerInWindow player(work, display, { "--window", "--window-scale", "0.5", "--bundle", ORVEL_GAME_BUNDLE, "--frames", "0" });
+            const Window window = WaitForWindow(display, player);
+            ASSERT_NE(window, 0u) << player.printed();
+            const auto shows = [&](int x, int y, const Rgb& rgb) { return Near(display.Pixel(window, x, y), rgb); };
+            ASSERT_TRUE(WaitFor(60, [&] { return shows(kTitleX, kTitleY, kTitleCard) || !player.running(); }) && player.running())
+                << "no main menu in the window\n" << player.printed();
+            struct Step { const char* tapped; int x, y; int seenX, seenY; Rgb seen; };
+            const Step steps[] = { { "Play", 160, 384, 80, 484, kModeButton }, { "the pack-list mode", 80, 484, 130, 64, kPackListCard },
+                { "the centred pack", 160, 264, 130, 64, kGridCard }, { "the grid's first tile", 55, 164, 160, 188, kIntroCard },
+                { "the intro's play", 240, 380, 68, 53, kOverlayCard } };
+            for (const Step& step : steps)
+            {
+                if (!c.inLevel)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                Click(display, window, step.x, step.y);
+                ASSERT_TRUE(WaitFor(20, [&] { return shows(step.seenX, step.seenY, step.seen) || !player.running(); }) && player.running())
+                    << "nothing came of tapping " << step.tapped << "\n" << player.printed();
+            }
+            // A moment of the screen reached (the menu's or the level's first frames are behind).
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            const std::string config = work / "Home/orvel-player/Documents/GameConfig.txt";
+            const std::filesystem::file_time_type before = std::filesystem::file_time_type::clock::now();
+            const auto tornAt = std::chrono::steady_clock::now();
+            if (c.killServer)
+                display.Kill();
+            else
+                display.Destroy(window);
+            const int status = player.Wait(15);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tornAt).count();
+            const std::string printed = player.printed();
+            ASSERT_NE(status, -2) << "the player still runs 15 s after\n" << printed;
+            EXPECT_EQ(status, c.status) << printed;
+            EXPECT_LT(seconds, 5.0) << printed;
+            EXPECT_NE(printed.find("-> applicationWillTerminate()"), std::string::npos) << printed;
+            for (const char* fault : { "X Error of failed request", "XIO:", "terminate called", "free()", "Exception" })
+                EXPECT_EQ(printed.find(fault), std::string::npos) << fault << "\n" << printed;
+            const std::vector<std::string> gone = LinesStartingWith(printed, "orvel-player: the display ");
+            EXPECT_EQ(gone.size(), c.killServer ? 1u : 0u) << printed;
+            std::error_code error;
+            const std::filesystem::file_time_type written = std::filesystem::last_write_time(config, error);
+            ASSERT_FALSE(error) << config << " was not written\n" << printed;
+            EXPECT_GE(written, before) << "the configuration was not saved at the quit\n" << printed;
+            std::string launches;
+            EXPECT_TRUE(WholeSave(ReadWholeFile(config), "launches", launches)) << ReadWholeFile(config);
+            EXPECT_EQ(launches, "1") << ReadWholeFile(config);
+        }
+    }
+
     // The window shows the frames of either GL context the player settings ask for, scaled to fit
     // with the screen's aspect: the camera's clear colour fills the window, corners and middle.
     TEST(DesktopWindowRun, TheWindowShowsTheFramesOfBothGLContexts)
@@ -721,9 +806,9 @@ namespace
         return times;
     }
 
-    // One input script played headless, with --realtime and in a window: its times count from the
-    // run's start on the clock that drives the run, so its two taps land three seconds apart in
-    // each (headless at 3 s of the virtual clock itself), not all at once on the first turns.
+    // One input script played headless, with --realtime and in a window: its times count on the
+    // clock that drives the run, from the first scene's start, so its two taps land three seconds
+    // apart in each (headless at 3 s of the virtual clock itself), not all at once on the first turns.
     TEST(DesktopWindowRun, AnInputScriptKeepsItsTimesHeadlessRealTimeAndInAWindow)
     {
         TemporaryFolder work;
@@ -766,5 +851,55 @@ namespace
             GTEST_SKIP() << "no virtual X server could start here: the window's run was not played";
         EXPECT_EQ(windowed->Wait(90), 0) << windowed->printed();
         expectThreeSecondsApart(windowed->printed());
+    }
+
+    // The scenes a run loaded, in order: the objects left after each load's clean-up.
+    std::vector<std::string> SceneLoads(const std::string& printed)
+    {
+        std::vector<std::string> loads;
+        const std::string marker = "Loaded Objects now: ";
+        for (std::size_t at = printed.find(marker); at != std::string::npos; at = printed.find(marker, at + 1))
+            loads.push_back(printed.substr(at + marker.size(), printed.find('.', at + marker.size()) - at - marker.size()));
+        return loads;
+    }
+
+    // One script of taps through the game's menus into level 1-1, played headless, with --realtime
+    // and in a window: its clock starts with the game's first scene and stands still while a scene
+    // loads, so however long the machine takes to start and to load, each tap lands on the screen
+    // it was written for, and the three runs load the same scenes in the same order: the menu, the
+    // level behind its intro, the level's play (a window that took seconds to start once had the
+    // first tap come before the menu existed, and every later one miss).
+    TEST(DesktopWindowRun, OneInputScriptReachesTheSameScreensHeadlessRealTimeAndInAWindow)
+    {
+        TemporaryFolder work;
+        const std::string script = work.Write("menus.txt",
+            "1.0 touch a began 160 384\n1.1 touch a ended 160 384\n"   // Play
+            "2.0 touch b began 80 484\n2.1 touch b ended 80 484\n"     // the pack-list mode button
+            "4.5 touch c began 160 264\n4.6 touch c ended 160 264\n"   // the centred pack
+            "6.2 touch d began 55 164\n6.3 touch d ended 55 164\n"     // the grid's first tile
+            "9.0 touch e began 240 380\n9.1 touch e ended 240 380\n"   // the intro's play
+            "13.0 app terminate\n");
+        const auto arguments = [&](std::vector<std::string> mode) {
+            for (const char* argument : { "--bundle", ORVEL_GAME_BUNDLE, "--frames", "0", "--input-script" })
+                mode.push_back(argument);
+            mode.push_back(script);
+            return mode;
+        };
+        VirtualDisplay display;
+        std::unique_ptr<PlayerInWindow> windowed;
+        if (display.isUp())
+            windowed = std::make_unique<PlayerInWindow>(work, display, arguments({ "--window", "--window-scale", "0.5" }));
+        const auto home = [&](const char* name) { return Environment{ { "SDL_AUDIODRIVER", "dummy" }, { "XDG_DATA_HOME", work / name } }; };
+        const ChildRun headless = RunChildProgram(ORVEL_PLAYER_PATH, arguments({}), home("headless"));
+        ASSERT_EQ(headless.status, 0) << headless.output << headless.errors;
+        const std::vector<std::string> loads = SceneLoads(headless.output);
+        ASSERT_EQ(loads.size(), 3u) << "the menu, the level behind its intro and its play\n" << headless.output;
+        const ChildRun realtime = RunChildProgram(ORVEL_PLAYER_PATH, arguments({ "--realtime" }), home("realtime"));
+        EXPECT_EQ(realtime.status, 0) << realtime.output << realtime.errors;
+        EXPECT_EQ(SceneLoads(realtime.output), loads) << realtime.output;
+        if (!windowed)
+            GTEST_SKIP() << "no virtual X server could start here: the window's run was not played";
+        EXPECT_EQ(windowed->Wait(90), 0) << windowed->printed();
+        EXPECT_EQ(SceneLoads(windowed->printed()), loads) << windowed->printed();
     }
 }

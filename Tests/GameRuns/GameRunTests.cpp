@@ -289,9 +289,10 @@ namespace
         EXPECT_EQ(Lines(run.printed, "There is no data folder: ").size(), 1u) << run.printed;
         EXPECT_EQ(run.printed.find("Could not write"), std::string::npos) << run.printed;
         // The engine's preferences store and the analytics client, whose saves all fail, say so
-        // once each (the store at every pause and at the end, the client at each value it keeps).
+        // once each (the store at every pause and at the end, the client at each value it keeps);
+        // the preferences add no line of their own to the store's.
         EXPECT_EQ(Lines(run.printed, "User defaults \"").size(), 1u) << run.printed;
-        EXPECT_EQ(Lines(run.printed, "PlayerPrefs: the preferences could not be saved").size(), 1u) << run.printed;
+        EXPECT_EQ(Lines(run.printed, "PlayerPrefs: ").size(), 0u) << run.printed;
         EXPECT_EQ(Lines(run.printed, "] Could not store ").size(), 1u) << run.printed;
         EXPECT_EQ(ReadWholeFile(home), "a file where the data home would be");
         // What the run itself made in its work folder: its captures and its input script.

@@ -32,6 +32,7 @@
 #include "Tools/DataBuilder/BuildErrors.h"
 #include "Tools/GameContent/GameMeshes.h"
 #include "Tools/GameContent/GeneratedContent.h"
+#include "Tools/GameContent/GroceryTable.h"
 #include "Tools/GameContent/SpriteAtlases.h"
 #include "Tests/Tools/GameContent/AtlasRecipe.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -92,7 +93,9 @@ namespace
             const std::string content = ORVEL_GAME_CONTENT, folder = content.substr(0, content.rfind('/'));
             std::string text;
             EXPECT_TRUE(ReadFileToString(folder + "/Prefabs/Gameplay.json", text));
-            const nlohmann::json description = nlohmann::json::parse(text);
+            nlohmann::json description = nlohmann::json::parse(text);
+            BuildErrors errors;
+            EXPECT_TRUE(ExpandGroceryKinds(description, JsonPath(), folder, errors));
             for (const nlohmann::json& asset : description["assets"])
                 if (asset.contains("atlas") && asset["path"] == nlohmann::json({ { "gameName", "GroceryAtlasPath" } }))
                     atlas.table = AtlasTableOfRecipe(asset["atlas"]);

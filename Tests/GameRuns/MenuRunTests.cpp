@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -34,6 +35,7 @@
 #include "Tests/GameRuns/SharedBundles.h"
 #include "Tests/GameRuns/RunFaultLines.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
+#include "Tools/DataBuilder/ScriptMessages.h"
 
 #if defined(ORVEL_GAME_PROBES_DIR)
 namespace
@@ -437,7 +439,14 @@ namespace
             earned += complete == "True" ? p : 0;
             ++achievements;
         }
-        EXPECT_EQ(achievements, 31) << run.printed;
+        // As many as the game's table of achievements holds (AchievementManager.Count).
+        std::map<std::string, std::int32_t> constants;
+        std::string error;
+        ASSERT_TRUE(AssemblyConstantInts(
+            std::string(ORVEL_MANAGED_FOLDER) + "/Assembly-Game.dll", "AchievementManager", constants, error))
+            << error;
+        ASSERT_GT(constants["Count"], 0);
+        EXPECT_EQ(achievements, constants["Count"]) << run.printed;
         EXPECT_GT(total, 0) << "every achievement is worth nothing";
         std::map<std::string, std::string> percents;
         for (const std::string& line : Lines(run.printed, "achievements: tile "))
@@ -451,9 +460,10 @@ namespace
         EXPECT_EQ(percents["crushed_groceries"], "\"25%\" 0.25");
         EXPECT_EQ(percents["bags_finished"], "\"6%\" 0.06");
         EXPECT_EQ(percents["full_bag"], "none none");
-        // One of the 31 is complete: 3% (floored).
+        // One of them is complete: 100 / count percent, floored.
         EXPECT_EQ(Lines(run.printed, "achievements: summary "),
-            std::vector<std::string>{ "percent \"3%\" points \"" + std::to_string(earned) + "/" + std::to_string(total) + "\"" })
+            std::vector<std::string>{ "percent \"" + std::to_string(100 / constants["Count"]) + "%\" points \""
+                + std::to_string(earned) + "/" + std::to_string(total) + "\"" })
             << run.printed;
 
         const PngCapture before = Capture(run, kBefore), moving = Capture(run, kMoving), after = Capture(run, kAfter);

@@ -128,48 +128,75 @@ bool AssemblyGameNames(const std::string& path, std::map<std::string, std::strin
     return AssemblyConstantStrings(path, kGameNamesClassName, names, error);
 }
 
+namespace
+{
+    // Calls `take` with the name, element type and value blob of every constant field of the class
+    // `className` (no namespace) in the assembly at `path`. False with `error` set when the file is
+    // no readable assembly.
+    template <typename Take>
+    bool VisitConstants(const std::string& path, const char* className, std::string& error, Take take)
+    {
+        MonoImage* image = OpenAssemblyImage(path, error);
+        if (image == nullptr)
+            return false;
+        // The class's fields are the field rows from its own field list up to the next class's.
+        const MonoTableInfo* types = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
+        const MonoTableInfo* fields = mono_image_get_table_info(image, MONO_TABLE_FIELD);
+        const int typeRows = types != nullptr ? mono_table_info_get_rows(types) : 0;
+        const int fieldRows = fields != nullptr ? mono_table_info_get_rows(fields) : 0;
+        std::uint32_t firstField = 0, endField = 0;   // 1-based field rows, end exclusive
+        for (int row = 0; row < typeRows; ++row)
+        {
+            uint32_t columns[MONO_TYPEDEF_SIZE];
+            mono_metadata_decode_row(types, row, columns, MONO_TYPEDEF_SIZE);
+            if (std::strcmp(mono_metadata_string_heap(image, columns[MONO_TYPEDEF_NAME]), className) != 0
+                || *mono_metadata_string_heap(image, columns[MONO_TYPEDEF_NAMESPACE]) != '\0')
+                continue;
+            firstField = columns[MONO_TYPEDEF_FIELD_LIST];
+            endField = std::uint32_t(fieldRows) + 1;
+            if (row + 1 < typeRows)
+                endField = mono_metadata_decode_row_col(types, row + 1, MONO_TYPEDEF_FIELD_LIST);
+            break;
+        }
+        const MonoTableInfo* constants = mono_image_get_table_info(image, MONO_TABLE_CONSTANT);
+        const int constantRows = firstField != 0 && constants != nullptr ? mono_table_info_get_rows(constants) : 0;
+        for (int row = 0; row < constantRows; ++row)
+        {
+            uint32_t columns[MONO_CONSTANT_SIZE];
+            mono_metadata_decode_row(constants, row, columns, MONO_CONSTANT_SIZE);
+            const std::uint32_t parent = columns[MONO_CONSTANT_PARENT];
+            const std::uint32_t field = parent >> MONO_HASCONSTANT_BITS;
+            if ((parent & MONO_HASCONSTANT_MASK) != MONO_HASCONSTANT_FIEDDEF || field < firstField || field >= endField)
+                continue;
+            const char* blob = mono_metadata_blob_heap(image, columns[MONO_CONSTANT_VALUE]);
+            const char* data = nullptr;
+            const std::uint32_t size = mono_metadata_decode_blob_size(blob, &data);
+            const char* name =
+                mono_metadata_string_heap(image, mono_metadata_decode_row_col(fields, int(field) - 1, MONO_FIELD_NAME));
+            take(name, columns[MONO_CONSTANT_TYPE], reinterpret_cast<const unsigned char*>(data), size);
+        }
+        mono_image_close(image);
+        return true;
+    }
+}
+
 bool AssemblyConstantStrings(const std::string& path, const char* className, std::map<std::string, std::string>& texts,
     std::string& error)
 {
-    MonoImage* image = OpenAssemblyImage(path, error);
-    if (image == nullptr)
-        return false;
-    // The class's fields are the field rows from its own field list up to the next class's.
-    const MonoTableInfo* types = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
-    const MonoTableInfo* fields = mono_image_get_table_info(image, MONO_TABLE_FIELD);
-    const int typeRows = types != nullptr ? mono_table_info_get_rows(types) : 0;
-    const int fieldRows = fields != nullptr ? mono_table_info_get_rows(fields) : 0;
-    std::uint32_t firstField = 0, endField = 0;   // 1-based field rows, end exclusive
-    for (int row = 0; row < typeRows; ++row)
-    {
-        uint32_t columns[MONO_TYPEDEF_SIZE];
-        mono_metadata_decode_row(types, row, columns, MONO_TYPEDEF_SIZE);
-        if (std::strcmp(mono_metadata_string_heap(image, columns[MONO_TYPEDEF_NAME]), className) != 0
-            || *mono_metadata_string_heap(image, columns[MONO_TYPEDEF_NAMESPACE]) != '\0')
-            continue;
-        firstField = columns[MONO_TYPEDEF_FIELD_LIST];
-        endField = std::uint32_t(fieldRows) + 1;
-        if (row + 1 < typeRows)
-            endField = mono_metadata_decode_row_col(types, row + 1, MONO_TYPEDEF_FIELD_LIST);
-        break;
-    }
-    const MonoTableInfo* constants = mono_image_get_table_info(image, MONO_TABLE_CONSTANT);
-    const int constantRows = firstField != 0 && constants != nullptr ? mono_table_info_get_rows(constants) : 0;
-    for (int row = 0; row < constantRows; ++row)
-    {
-        uint32_t columns[MONO_CONSTANT_SIZE];
-        mono_metadata_decode_row(constants, row, columns, MONO_CONSTANT_SIZE);
-        const std::uint32_t parent = columns[MONO_CONSTANT_PARENT];
-        const std::uint32_t field = parent >> MONO_HASCONSTANT_BITS;
-        if ((parent & MONO_HASCONSTANT_MASK) != MONO_HASCONSTANT_FIEDDEF || columns[MONO_CONSTANT_TYPE] != MONO_TYPE_STRING
-            || field < firstField || field >= endField)
-            continue;
-        const char* blob = mono_metadata_blob_heap(image, columns[MONO_CONSTANT_VALUE]);
-        const char* data = nullptr;
-        const std::uint32_t size = mono_metadata_decode_blob_size(blob, &data);
-        const char* name = mono_metadata_string_heap(image, mono_metadata_decode_row_col(fields, int(field) - 1, MONO_FIELD_NAME));
-        texts[name] = Utf8FromUtf16(reinterpret_cast<const unsigned char*>(data), size / 2);
-    }
-    mono_image_close(image);
-    return true;
+    return VisitConstants(path, className, error,
+        [&](const char* name, std::uint32_t type, const unsigned char* data, std::uint32_t size) {
+            if (type == MONO_TYPE_STRING)
+                texts[name] = Utf8FromUtf16(data, size / 2);
+        });
+}
+
+bool AssemblyConstantInts(const std::string& path, const char* className, std::map<std::string, std::int32_t>& values,
+    std::string& error)
+{
+    return VisitConstants(path, className, error,
+        [&](const char* name, std::uint32_t type, const unsigned char* data, std::uint32_t size) {
+            if (type == MONO_TYPE_I4 && size == 4)
+                values[name] = std::int32_t(std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8
+                    | std::uint32_t(data[2]) << 16 | std::uint32_t(data[3]) << 24);
+        });
 }

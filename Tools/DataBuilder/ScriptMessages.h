@@ -8,6 +8,7 @@
 // Assemblies are read as metadata only (their method table), without starting the managed
 // runtime or loading anything they reference, so a build needs no runtime of its own.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,4 +38,7 @@ bool AssemblyGameNames(const std::string& path, std::map<std::string, std::strin
 // Adds to `texts` every constant string field of the class `className` (no namespace) in the
 // assembly at `path`, by field name. False with `error` set when the file is no readable assembly.
 bool AssemblyConstantStrings(const std::string& path, const char* className, std::map<std::string, std::string>& texts,
+    std::string& error);
+// The same for the class's constant int fields.
+bool AssemblyConstantInts(const std::string& path, const char* className, std::map<std::string, std::int32_t>& values,
     std::string& error);

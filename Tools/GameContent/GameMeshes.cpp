@@ -665,7 +665,8 @@ bool ExpandGameplayContent(nlohmann::json& description, BuildErrors& errors)
     return errors.Count() == problems && PlacePrefabInstances(description, errors);
 }
 
-bool ExpandLevelFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder)
+bool ExpandLevelFiles(
+    nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder, ContentOrigins* origins)
 {
     const std::size_t problems = errors.Count();
     if (!description.is_object() || !description.contains("levels") || !description["levels"].is_array())
@@ -674,7 +675,7 @@ bool ExpandLevelFiles(nlohmann::json& description, BuildErrors& errors, const st
     std::map<std::string, nlohmann::json> read;
     nlohmann::json& levels = description["levels"];
     for (std::size_t i = 0; i < levels.size(); ++i)
-        MergeContentFiles(levels[i], JsonPath().Key("levels").Index(i), baseFolder, kLevelFiles, read, errors);
+        MergeContentFiles(levels[i], JsonPath().Key("levels").Index(i), baseFolder, kLevelFiles, read, errors, origins);
     return errors.Count() == problems;
 }
 

@@ -59,6 +59,8 @@
 
 #include "Tools/DataBuilder/BuildErrors.h"
 
+class ContentOrigins;
+
 // A box of a grocery's footprint, in cells from the footprint's lower left corner.
 struct GroceryBox
 {
@@ -74,9 +76,11 @@ struct GroceryShape
     int faceBox;
 };
 
+// The shapes of the grocery kinds; the kinds themselves, and so their number, are the grocery
+// table's (Prefabs/Groceries.txt, GroceryTable.h), which names a shape for each.
 constexpr int kGroceryTypeCount = 10;
 
-// The shape of grocery types 1 to 10 (index = type); type 0 has no shape.
+// The shape of grocery types 1 to kGroceryTypeCount (index = type); type 0 has no shape.
 const GroceryShape& GetGroceryShape(int type);
 // The footprint's size in cells.
 void GroceryFootprint(int type, int& width, int& height);
@@ -129,8 +133,10 @@ nlohmann::json GeneratedMeshFields(const GeneratedMesh& mesh);
 // the problems) when one is refused.
 bool ExpandGameplayContent(nlohmann::json& description, BuildErrors& errors);
 
-// Merges the files named by each level's "files" (relative to `baseFolder`) into the level.
-bool ExpandLevelFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder);
+// Merges the files named by each level's "files" (relative to `baseFolder`) into the level (with
+// `origins`, the file of each merged object).
+bool ExpandLevelFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder,
+    ContentOrigins* origins = nullptr);
 
 // Replaces every level game object with "instanceOf" by the copy of its prefab.
 bool PlacePrefabInstances(nlohmann::json& description, BuildErrors& errors);

@@ -13,6 +13,7 @@
 #include "Tools/GameContent/AnimationClips.h"
 #include "Tools/GameContent/BitmapFonts.h"
 #include "Tools/GameContent/GameMeshes.h"
+#include "Tools/GameContent/GroceryTable.h"
 #include "Tools/GameContent/LevelTable.h"
 #include "Tools/GameContent/SoundSynthesis.h"
 #include "Tools/GameContent/SpriteAtlases.h"
@@ -670,21 +671,121 @@ namespace
     }
 }
 
-std::string WithLevelFile(const std::string& line, const std::string& label, const std::vector<std::string>& levelFiles)
+namespace
 {
-    const std::string start = label + ": /levels/";
+    // The reference tokens of a JSON pointer ("/levels/0/a~1b": "levels", "0", "a/b").
+    std::vector<std::string> PointerTokens(const std::string& pointer)
+    {
+        std::vector<std::string> tokens;
+        for (std::size_t at = 0; at < pointer.size() && pointer[at] == '/';)
+        {
+            const std::size_t end = std::min(pointer.find('/', at + 1), pointer.size());
+            std::string token;
+            for (std::size_t i = at + 1; i < end; ++i)
+            {
+                if (pointer[i] == '~' && i + 1 < end && (pointer[i + 1] == '0' || pointer[i + 1] == '1'))
+                    token += pointer[++i] == '0' ? '~' : '/';
+                else
+                    token += pointer[i];
+            }
+            tokens.push_back(std::move(token));
+            at = end;
+        }
+        return tokens;
+    }
+
+    bool IsIndex(const std::string& token)
+    {
+        return !token.empty() && token.size() < 10
+            && std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+
+    // An object's "path", or a level's "name": what it is known by in its list.
+    std::string ItemKey(const nlohmann::json& item)
+    {
+        for (const char* key : { "path", "name" })
+            if (item.is_object() && item.contains(key) && item[key].is_string())
+                return item[key].get<std::string>();
+        return std::string();
+    }
+}
+
+void ContentOrigins::Add(const JsonPath& list, std::size_t index, const std::string& file)
+{
+    m_ByIndex[list.Text()][index] = file;
+}
+
+void ContentOrigins::KeyByPath(const nlohmann::json& description)
+{
+    for (const auto& [list, files] : m_ByIndex)
+    {
+        const nlohmann::json* items = &description;
+        for (const std::string& token : PointerTokens(list))
+        {
+            if (items->is_object() && items->contains(token))
+                items = &(*items)[token];
+            else if (items->is_array() && IsIndex(token) && std::stoul(token) < items->size())
+                items = &(*items)[std::stoul(token)];
+            else
+            {
+                items = nullptr;
+                break;
+            }
+        }
+        if (items == nullptr || !items->is_array())
+            continue;
+        for (const auto& [index, file] : files)
+            if (index < items->size() && !ItemKey((*items)[index]).empty())
+                m_ByPath[list].emplace(ItemKey((*items)[index]), file);
+    }
+    m_ByIndex.clear();
+}
+
+std::string ContentOrigins::FileAt(const nlohmann::json& description, const std::string& at) const
+{
+    // Down the pointer, the file of each list item met that is known; the deepest one holds the value.
+    std::string file, list;
+    const nlohmann::json* value = &description;
+    for (const std::string& token : PointerTokens(at))
+    {
+        if (value->is_object() && value->contains(token))
+            value = &(*value)[token];
+        else if (value->is_array() && IsIndex(token) && std::stoul(token) < value->size())
+        {
+            value = &(*value)[std::stoul(token)];
+            if (const auto known = m_ByPath.find(list); known != m_ByPath.end())
+                // A placed prefab's objects are below its path ("Bag/Shadow" of "Bag").
+                for (std::string key = ItemKey(*value); !key.empty();
+                     key = key.substr(0, std::min(key.rfind('/'), key.size())))
+                {
+                    if (const auto found = known->second.find(key); found != known->second.end())
+                    {
+                        if (!found->second.empty())
+                            file = found->second;
+                        break;
+                    }
+                    if (key.find('/') == std::string::npos)
+                        break;
+                }
+        }
+        else
+            break;
+        list += JsonPath().Key(token).Text();
+    }
+    return file;
+}
+
+std::string WithContentFile(const std::string& line, const std::string& label, const nlohmann::json& description,
+    const ContentOrigins& origins)
+{
+    const std::string start = label + ": /";
     if (line.compare(0, start.size(), start) != 0)
         return line;
-    std::size_t end = start.size();
-    while (end < line.size() && line[end] >= '0' && line[end] <= '9')
-        ++end;
-    const std::size_t colon = line.find(": ", end);
-    if (end == start.size() || colon == std::string::npos || (end < line.size() && line[end] != '/' && line[end] != ':'))
+    const std::size_t colon = line.find(": ", start.size());
+    if (colon == std::string::npos)
         return line;
-    const std::size_t index = std::stoul(line.substr(start.size(), end - start.size()));
-    if (index >= levelFiles.size() || levelFiles[index].empty())
-        return line;
-    return line.substr(0, colon) + " (in " + levelFiles[index] + ")" + line.substr(colon);
+    const std::string file = origins.FileAt(description, line.substr(start.size() - 1, colon - start.size() + 1));
+    return file.empty() ? line : line.substr(0, colon) + " (in " + file + ")" + line.substr(colon);
 }
 
 bool ReadContentFile(const nlohmann::json& file, const JsonPath& at, const std::string& baseFolder, const char* what,
@@ -774,7 +875,7 @@ namespace
 }
 
 bool MergeContentFiles(nlohmann::json& owner, const JsonPath& where, const std::string& baseFolder, const ContentFileOwner& kind,
-    std::map<std::string, nlohmann::json>& read, BuildErrors& errors)
+    std::map<std::string, nlohmann::json>& read, BuildErrors& errors, ContentOrigins* origins)
 {
     const std::size_t problems = errors.Count();
     if (!owner.is_object() || !owner.contains("files"))
@@ -797,6 +898,8 @@ bool MergeContentFiles(nlohmann::json& owner, const JsonPath& where, const std::
             nlohmann::json content;
             if (!ReadContentObject(files[k], at.Index(k), baseFolder, kind.file, content, errors))
                 continue;
+            // The items a grocery table makes are the file's own (GroceryTable.h).
+            ExpandGroceryKinds(content, at.Index(k), baseFolder, errors, origins);
             known = read.emplace(file, std::move(content)).first;
         }
         CollectFileLists(known->second, file, std::string(), kind.lists, at.Index(k), found, errors);
@@ -844,25 +947,34 @@ bool MergeContentFiles(nlohmann::json& owner, const JsonPath& where, const std::
             }
             piece->placed = true;
             for (const nlohmann::json& item : *piece->items)
+            {
+                if (origins != nullptr)
+                    origins->Add(where.Key(name), merged.size(), piece->file);
                 merged.push_back(item);
+            }
         }
         // What no marker placed follows the owner's own, in the order of the files.
         for (FileList& piece : pieces)
             if (!piece.placed)
                 for (const nlohmann::json& item : *piece.items)
+                {
+                    if (origins != nullptr)
+                        origins->Add(where.Key(name), merged.size(), piece.file);
                     merged.push_back(item);
+                }
         list = std::move(merged);
     }
     return errors.Count() == problems;
 }
 
-bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder,
-    std::vector<std::string>* levelFiles)
+bool ExpandSceneFiles(
+    nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder, ContentOrigins* origins)
 {
     const std::size_t problems = errors.Count();
     if (!description.is_object() || !description.contains("levels") || !description["levels"].is_array())
         return true;   // the builder reports a description without levels
-    ExpandLevelTables(description, errors, baseFolder);
+    std::vector<std::string> templates;
+    ExpandLevelTables(description, errors, baseFolder, &templates);
     nlohmann::json expanded = nlohmann::json::array();
     std::vector<std::string> files;
     std::set<std::string> packScenes;
@@ -925,21 +1037,22 @@ bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const st
         else
         {
             expanded.push_back(entry);
-            files.emplace_back();
+            files.push_back(i < templates.size() && templates.size() == levels.size() ? templates[i] : std::string());
         }
     }
     description["levels"] = std::move(expanded);
-    if (levelFiles != nullptr)
-        *levelFiles = std::move(files);
+    if (origins != nullptr)
+        for (std::size_t i = 0; i < files.size(); ++i)
+            origins->Add(JsonPath().Key("levels"), i, files[i]);
 
     // The resources' files: each adds its assets and prefabs after the description's own.
     if (auto resources = description.find("resources"); resources != description.end())
     {
         std::map<std::string, nlohmann::json> read;
-        MergeContentFiles(*resources, JsonPath().Key("resources"), baseFolder, kResourcesFiles, read, errors);
+        MergeContentFiles(*resources, JsonPath().Key("resources"), baseFolder, kResourcesFiles, read, errors, origins);
     }
     // The levels' own files (GameMeshes.h).
-    ExpandLevelFiles(description, errors, baseFolder);
+    ExpandLevelFiles(description, errors, baseFolder, origins);
     return errors.Count() == problems;
 }
 

@@ -83,16 +83,44 @@ constexpr double kLongestGeneratedSound = 60.0;
 // `baseFolder` is the folder text files are read from.
 bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder = ".");
 
+// The files the levels and the objects of a description came from: a level's scene file, and the
+// file of a level or of the resources ("files") that held an asset, a prefab or a game object, so
+// that a problem at an object's JSON path names the file to open. The objects are known by their
+// list and their "path" (a level by its "name"), which later expansions keep while they reorder,
+// drop and add objects; a placed prefab's objects, below its "path", are known by it.
+class ContentOrigins
+{
+public:
+    // The item `index` of the list at `list` ("/levels/2/gameObjects", or "/levels" for a level)
+    // came from `file`.
+    void Add(const JsonPath& list, std::size_t index, const std::string& file);
+    // Keys the items added so far by their "path" (or "name") as `description` now holds them:
+    // called once the game's names are resolved, before anything reorders the lists.
+    void KeyByPath(const nlohmann::json& description);
+    // The file holding the value at the JSON pointer `at` of `description` (the deepest object
+    // known), "" when it was written in the description itself.
+    std::string FileAt(const nlohmann::json& description, const std::string& at) const;
+
+    // The grocery tables the content was made from (GroceryTable.h), with their counts of kinds.
+    void AddGroceryTable(const std::string& table, std::size_t kinds) { m_GroceryTables[table] = kinds; }
+    const std::map<std::string, std::size_t>& GroceryTables() const { return m_GroceryTables; }
+
+private:
+    std::map<std::string, std::size_t> m_GroceryTables;
+    std::map<std::string, std::map<std::size_t, std::string>> m_ByIndex;
+    std::map<std::string, std::map<std::string, std::string>> m_ByPath;
+};
+
 // Replaces the levels given by file or by pack (above) with the levels they describe. False (with
 // the problems in `errors`) when a file cannot be read or parsed or a pack names a scene twice.
-// With `levelFiles`, the file each level of the result came from ("" for a level written in the
-// description), one entry per level, so a problem at "/levels/<n>" can name its scene file.
+// With `origins`, the file each level of the result and each object merged from a file came from.
 bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder = ".",
-    std::vector<std::string>* levelFiles = nullptr);
+    ContentOrigins* origins = nullptr);
 
-// A problem line "<label>: /levels/<n>...: ..." of a level that came from a file, with that file
-// named after the JSON path ("... (in Scenes/Menu.json)"); other lines as they are.
-std::string WithLevelFile(const std::string& line, const std::string& label, const std::vector<std::string>& levelFiles);
+// A problem line "<label>: <JSON path>: ..." at a value that came from a file, with that file
+// named after the JSON path ("... (in Scenes/Menu/Settings.json)"); other lines as they are.
+std::string WithContentFile(const std::string& line, const std::string& label, const nlohmann::json& description,
+    const ContentOrigins& origins);
 
 // A file of the content named in a description (`what`: "a scene file", "a file", ...), by a path
 // relative to the description's folder: its text, or false with the problem added at `at`.
@@ -117,8 +145,9 @@ inline const ContentFileOwner kLevelFiles{ "a level's", "a level's file", { "ass
 // files. `read` keeps the files read, one read per file however many owners name it. False with
 // the problems (a file that cannot be read, a member that is not one of `kind.lists`, a marker
 // naming what no file holds or what another marker placed).
+// With `origins`, the file of each merged item.
 bool MergeContentFiles(nlohmann::json& owner, const JsonPath& where, const std::string& baseFolder, const ContentFileOwner& kind,
-    std::map<std::string, nlohmann::json>& read, BuildErrors& errors);
+    std::map<std::string, nlohmann::json>& read, BuildErrors& errors, ContentOrigins* origins = nullptr);
 
 // The lines of a level pack's text, without their line ends ("\n" or "\r\n"); a text ending in
 // a line end has an empty last line.

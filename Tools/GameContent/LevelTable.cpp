@@ -8,6 +8,7 @@
 
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/GameContent/GameMeshes.h"
 #include "Tools/GameContent/GeneratedContent.h"
 
 namespace
@@ -417,8 +418,9 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
             // A grocery type, or another delivered thing the template names (the critter).
             double type = 0;
             const bool named = !IsNumber(part, type) && prefabsByType.contains(part);
-            if (!named && (!IsNumber(part, type) || type != std::floor(type) || type < 1 || type > 10))
-                problems.Add("\"deliver\" lists grocery types 1 to 10, not \"" + part + "\" (nor a delivery the template names)");
+            if (!named && (!IsNumber(part, type) || type != std::floor(type) || type < 1 || type > kGroceryTypeCount))
+                problems.Add("\"deliver\" lists grocery types 1 to " + std::to_string(kGroceryTypeCount) + ", not \""
+                    + part + "\" (nor a delivery the template names)");
             else if (!prefabsByType.contains(part))
                 problems.Add("the template names no prefab for grocery type " + part);
             else
@@ -523,7 +525,8 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
     return true;
 }
 
-bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder)
+bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder,
+    std::vector<std::string>* levelFiles)
 {
     const std::size_t before = errors.Count();
     if (!description.is_object() || !description.contains("levels") || !description["levels"].is_array())
@@ -534,6 +537,7 @@ bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const s
     struct Entry
     {
         JsonPath where;
+        std::string templateFile;
         nlohmann::json level;
         LevelTable table;
         bool hasTable = false;
@@ -565,6 +569,7 @@ bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const s
         }
         if (!ReadContentObject(recipe["template"], entry.where.Key("template"), baseFolder, "a file", entry.level, errors))
             continue;
+        entry.templateFile = recipe["template"].get<std::string>();
         if (entry.level.contains("name"))
         {
             errors.Add(entry.where.Key("template"), "a level template takes its name from its row, not \"name\"");
@@ -631,6 +636,7 @@ bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const s
                 claimedBy.emplace(scene, e);
 
     nlohmann::json made = nlohmann::json::array();
+    std::vector<std::string> madeFrom;
     for (const std::string& scene : order)
     {
         const auto owner = claimedBy.find(scene);
@@ -661,19 +667,29 @@ bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const s
             level["name"] = "Levels/" + scene + ".level";
         }
         made.push_back(std::move(level));
+        madeFrom.push_back(entry.templateFile);
     }
 
     nlohmann::json expanded = nlohmann::json::array();
+    std::vector<std::string> files;
     for (std::size_t i = 0; i < levels.size(); ++i)
     {
         if (i == firstAt)
-            for (nlohmann::json& level : made)
-                expanded.push_back(std::move(level));
+            for (std::size_t k = 0; k < made.size(); ++k)
+            {
+                expanded.push_back(std::move(made[k]));
+                files.push_back(madeFrom[k]);
+            }
         const nlohmann::json& item = levels[i];
         if (!(item.is_object() && item.size() == 1 && item.contains("levelTable")))
+        {
             expanded.push_back(item);
+            files.emplace_back();
+        }
     }
     levels = std::move(expanded);
+    if (levelFiles != nullptr)
+        *levelFiles = std::move(files);
     return errors.Count() == before;
 }
 

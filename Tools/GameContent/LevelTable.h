@@ -30,7 +30,7 @@
 //   timeLimit     seconds of the level's time limit (the level timer rule), above 0
 //   timeOut       what the time limit does when it runs out: end (the stars decide, the default)
 //                 or fail (the level is failed)
-//   deliver       the delivery's groceries, in order: grocery type numbers 1 to 10, or a name the
+//   deliver       the delivery's groceries, in order: grocery type numbers (1 to kGroceryTypeCount), or a name the
 //                 template's "groceryPrefabs" gives a prefab (the critter: "critter")
 //   deliverLoop, deliverRandom   the delivery's loop and random-order flags (true or false)
 //   coins, killZone, watcher, shaker, tutorial   optional parts of the template (below), kept when
@@ -39,7 +39,7 @@
 //
 // Values are numbers, true or false, or text. A row that breaks a rule (an unknown key, a key
 // given twice, a missing value, thresholds not ascending, an unknown mode, goal, objective,
-// rule class or tuning set, a grocery type outside 1 to 10) is reported at its line.
+// rule class or tuning set, a grocery type of no kind) is reported at its line.
 //
 // The template is a level description without "name" (a scene file, Scenes/PackLevel.json) in
 // which the row's values are put:
@@ -101,8 +101,11 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
 // entry. Every scene of the packs named is made by exactly one entry: by the entry whose table has
 // its row (or, for an entry without a table, every scene of its packs not claimed by another).
 // The template may also be given per entry as "scenes": [ names ] to make only those. False (with
-// the problems) when a file cannot be read, a row is refused, a scene has no row or two.
-bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder);
+// the problems) when a file cannot be read, a row is refused, a scene has no row or two. With
+// `levelFiles`, the template each level of the result was made from ("" for the other levels),
+// when the description has a level table.
+bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder,
+    std::vector<std::string>* levelFiles = nullptr);
 
 // The scenes made from a level table's rows keep only the assets and prefabs their objects reach: a string
 // anywhere in a kept object or item that is an item's path (or a path below it) keeps that item.

@@ -175,10 +175,118 @@ public:
         CheckIncludes();
         CheckCMakeFiles();
         ReportAllowances();
+        for (const LayerTable::ManagedRule& rule : m_Table.managedRules)
+            CheckManaged(rule);
         return m_Result;
     }
 
 private:
+    // The C# sources under a folder of the checkout, by checkout-relative path.
+    std::vector<std::string> ManagedSources(const std::string& folder) const
+    {
+        std::vector<std::string> files;
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(fs::path(m_Root) / folder, error), end; it != end; it.increment(error))
+            if (it->is_regular_file(error) && it->path().extension() == ".cs")
+                files.push_back(it->path().lexically_relative(m_Root).generic_string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    // A source's lines with comments, texts and characters blanked, so only code is left.
+    static std::vector<std::string> CodeLines(const std::string& text)
+    {
+        std::vector<std::string> lines(1);
+        bool block = false;
+        for (std::size_t i = 0; i < text.size(); ++i)
+        {
+            const char c = text[i], next = i + 1 < text.size() ? text[i + 1] : '\0';
+            if (c == '\n')
+            {
+                lines.emplace_back();
+                continue;
+            }
+            if (block)
+            {
+                if (c == '*' && next == '/')
+                    block = false, ++i;
+                continue;
+            }
+            if (c == '/' && next == '*')
+            {
+                block = true;
+                ++i;
+            }
+            else if (c == '/' && next == '/')
+                while (i + 1 < text.size() && text[i + 1] != '\n')
+                    ++i;
+            else if (c == '"' || c == '\'')
+            {
+                const bool verbatim = c == '"' && i > 0 && text[i - 1] == '@';
+                for (++i; i < text.size() && text[i] != c && text[i] != '\n'; ++i)
+                    if (text[i] == '\\' && !verbatim)
+                        ++i;
+                lines.back() += ' ';
+            }
+            else
+                lines.back() += c;
+        }
+        return lines;
+    }
+
+    static std::set<std::string> DeclaredTypes(const std::vector<std::string>& lines)
+    {
+        static const std::regex declaration(
+            R"(\b(?:class|struct|interface|enum)\s+([A-Za-z_]\w*)|\bdelegate\s+[\w<>\[\],. ]+?\s+([A-Za-z_]\w*)\s*\()");
+        std::set<std::string> names;
+        for (const std::string& line : lines)
+            for (std::sregex_iterator it(line.begin(), line.end(), declaration), end; it != end; ++it)
+                names.insert((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+        return names;
+    }
+
+    void CheckManaged(const LayerTable::ManagedRule& rule)
+    {
+        std::map<std::string, std::string> upperTypes;   // type -> the file declaring it
+        for (const std::string& file : ManagedSources(rule.upper))
+        {
+            std::string text;
+            if (ReadText((fs::path(m_Root) / file).string(), text))
+                for (const std::string& name : DeclaredTypes(CodeLines(text)))
+                    upperTypes.emplace(name, file);
+        }
+        std::map<std::string, std::vector<std::string>> lowerCode;
+        std::set<std::string> lowerTypes;
+        for (const std::string& file : ManagedSources(rule.lower))
+        {
+            std::string text;
+            if (!ReadText((fs::path(m_Root) / file).string(), text))
+                continue;
+            lowerCode[file] = CodeLines(text);
+            const std::set<std::string> own = DeclaredTypes(lowerCode[file]);
+            lowerTypes.insert(own.begin(), own.end());
+        }
+        static const std::regex word(R"([A-Za-z_]\w*)");
+        for (const auto& [file, lines] : lowerCode)
+        {
+            ++m_Result.managedFilesChecked;
+            for (std::size_t n = 0; n < lines.size(); ++n)
+            {
+                std::set<std::string> named;
+                for (std::sregex_iterator it(lines[n].begin(), lines[n].end(), word), end; it != end; ++it)
+                {
+                    const std::string name = it->str();
+                    const auto type = upperTypes.find(name);
+                    if (type != upperTypes.end() && lowerTypes.count(name) == 0 && named.insert(name).second)
+                        Finding(Where(file, int(n + 1)) + "uses " + name + ", a type of " + rule.upper + " ("
+                            + type->second + "), which stands above " + rule.lower + " ("
+                            + Where(m_TableName, rule.tableLine) + "managed " + rule.lower + " below " + rule.upper
+                            + ")");
+                }
+            }
+        }
+    }
+
     void Finding(const std::string& line) { m_Result.findings.push_back(line); }
 
     std::string Describe(const std::string& library) const
@@ -551,6 +659,8 @@ bool ReadLayerTable(const std::string& tablePath, LayerTable& table, std::vector
             if (count(words[3], allowance.count))
                 table.allowances.push_back(allowance);
         }
+        else if (keyword == "managed" && words.size() == 4 && words[2] == "below")
+            table.managedRules.push_back({ words[1], words[3], number });
         else if (keyword == "allow-link" && words.size() == 3)
             table.linkAllowances.push_back({ words[1], words[2], number });
         else if (keyword == "allow-weak-entry-includes" && words.size() == 2)

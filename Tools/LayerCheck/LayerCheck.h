@@ -12,6 +12,9 @@
 //     allow-weak-entry-includes <count>         a file that binds an owner's entry points weakly
 //                                               may include the owner's header, at most <count>
 //                                               lines (Runtime/Utilities/EntryPoint.h)
+//     managed <lower folder> below <upper folder>   C# sources under <lower> use no type that a
+//                                               source under <upper> declares (the two build into
+//                                               one assembly, so the compiler cannot tell)
 //
 // A file may include a header of its own library or of a library in a lower layer; a library may
 // link only libraries of lower layers. Libraries of one layer are siblings and use neither each
@@ -23,6 +26,10 @@
 // outside Tests/ and Benchmarks/: orvel_library(<name> ... DEPS/PUBLIC_DEPS ...),
 // target_link_libraries(<name> ...) and target_sources(<name> ... ${ORVEL_ROOT}/<file>), whose file
 // must be mapped to <name>, so the folder lines stay true. Every orvel_library must be in a layer.
+//
+// A managed rule reads the types <upper> declares (class, struct, interface, enum and delegate
+// names) and finds each one named as a word in the code of a <lower> source (comments and texts
+// left out; a name <lower> declares itself is its own).
 //
 // Findings name the file and line. An exception that admits more lines than its count is a finding
 // too (the count is a ceiling to lower as the exceptions are retired); one that admits nothing is
@@ -53,12 +60,19 @@ struct LayerTable
         std::string to;
         int tableLine = 0;
     };
+    struct ManagedRule
+    {
+        std::string lower;
+        std::string upper;
+        int tableLine = 0;
+    };
 
     std::vector<std::string> layerNames;
     std::map<std::string, int> layerOfLibrary;  // library -> index into layerNames
     std::vector<Folder> folders;
     std::vector<Allowance> allowances;
     std::vector<LinkAllowance> linkAllowances;
+    std::vector<ManagedRule> managedRules;
     int weakEntryIncludeCount = 0;
     int weakEntryTableLine = 0;
 
@@ -79,6 +93,7 @@ struct LayerCheckResult
     std::vector<std::string> notes;     // exceptions admitting fewer lines than their count
     std::size_t includeLinesChecked = 0;
     std::size_t linksChecked = 0;
+    std::size_t managedFilesChecked = 0;
     std::size_t exceptionLinesUsed = 0;
 };
 

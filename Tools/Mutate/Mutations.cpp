@@ -93,7 +93,9 @@ LineMutation Edit(std::string_view line, std::size_t column, std::string_view fr
     m.from = std::string(from);
     m.to = std::string(to);
     m.kind = std::string(kind);
-    m.mutatedLine = std::string(line.substr(0, column)) + std::string(to) + std::string(line.substr(column + from.size()));
+    m.mutatedLine = std::string(line.substr(0, column));
+    m.mutatedLine += to;
+    m.mutatedLine += line.substr(column + from.size());
     return m;
 }
 
@@ -198,7 +200,8 @@ bool IsMutableSource(std::string_view path)
     Language language;
     if (!LanguageOfPath(path, language))
         return false;
-    for (std::string_view root : {"Runtime/", "Classes/", "PlatformDependent/", "External/", "Managed/", "Tools/", "orvel/"})
+    for (std::string_view root :
+         {"Runtime/", "Classes/", "PlatformDependent/", "External/", "Managed/", "Tools/", "orvel/"})
         if (StartsWith(path, root))
             return true;
     return false;
@@ -373,8 +376,9 @@ std::vector<LineMutation> MutationsOfLine(std::string_view line, const std::vect
             while (suffixEnd < line.size() && (line[suffixEnd] == 'u' || line[suffixEnd] == 'U' ||
                                                line[suffixEnd] == 'l' || line[suffixEnd] == 'L'))
                 ++suffixEnd;
-            bool plainInteger = !(suffixEnd < line.size() && (IsIdentifierChar(line[suffixEnd]) || line[suffixEnd] == '.' ||
-                                                              line[suffixEnd] == '\'')) &&
+            bool followed = suffixEnd < line.size() &&
+                            (IsIdentifierChar(line[suffixEnd]) || line[suffixEnd] == '.' || line[suffixEnd] == '\'');
+            bool plainInteger = !followed &&
                                 !(line[i] == '0' && end - i > 1) && end - i <= 9;
             if (plainInteger)
             {
@@ -567,7 +571,8 @@ bool ParseCTestEntries(std::string_view json, std::vector<TestEntry>& entries, s
 {
     entries.clear();
     nlohmann::json document = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
-    if (document.is_discarded() || !document.is_object() || !document.contains("tests") || !document["tests"].is_array())
+    if (document.is_discarded() || !document.is_object() || !document.contains("tests") ||
+        !document["tests"].is_array())
     {
         error = "CTest's list of tests is not the JSON it should be";
         return false;

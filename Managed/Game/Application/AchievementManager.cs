@@ -185,20 +185,16 @@ public class AchievementManager : MonoBehaviour
         Save();
     }
 
-    // Set while saves fail: a file that cannot be written (a full disk) fails at every level load,
-    // so a run of failures is said once; the file's writer says when writing it works again.
-    bool saveFailing;
-
+    // A file that cannot be written (a full disk) fails at every level load: its writer says the
+    // first failure of a run, naming the file, and the write that works again; a failed save keeps
+    // the progress in memory and the next one writes it.
     public void Save()
     {
         if (saveDoc == null)
             return;
         foreach (Achievement achievement in all)
             achievement.Save(saveDoc);
-        bool saved = saveDoc.Save(false);
-        if (!saved && !saveFailing)
-            Debug.LogError("The achievements could not be saved to " + saveDoc.path);
-        saveFailing = !saved;
+        saveDoc.Save(false);
     }
 
     void Update()

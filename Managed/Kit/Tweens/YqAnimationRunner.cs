@@ -35,6 +35,8 @@ public class YqAnimationRunner : MonoBehaviour
     // Bumped by every runner's Awake: a loop of an older generation ends at its next pass without
     // walking, so two loops never step the same frame.
     static int loopGeneration;
+    // Set by the application's quit, after which the scenes are torn down object by object.
+    static bool quitting;
 
     public static YqAnimationRunner instance
     {
@@ -103,6 +105,22 @@ public class YqAnimationRunner : MonoBehaviour
     {
         AbortRunning();
     }
+
+    // The quit's message comes before the scenes are torn down, object by object: from here on no
+    // tween steps, ends or calls back, for an end delegate run by a panel's teardown would meet
+    // objects already destroyed (or open a popup's next entry on them). The running tweens are
+    // aborted (no callbacks) and later ones never start. The application does not come back from
+    // a quit: the player ends whatever a script answers.
+    public void OnApplicationQuit()
+    {
+        quitting = true;
+        AbortRunning();
+    }
+
+    public static bool Quitting { get { return quitting; } }
+
+    // A test's runner after it played a quit.
+    public static void ForgetQuitForTesting() { quitting = false; }
 
     public void OnApplicationPause(bool pause)
     {
@@ -179,6 +197,12 @@ public class YqAnimationRunner : MonoBehaviour
     {
         if (a == null)
             return;
+        if (quitting)
+        {
+            // Started by the teardown of a quit: it never runs, and calls nothing back.
+            a.Abort();
+            return;
+        }
         if (a.running)
         {
             Debug.Log("A tween of " + DescribeSubject(a) + " is already running; it is not added again.");
@@ -345,7 +369,7 @@ public class YqAnimationRunner : MonoBehaviour
     // tween that runs; colour elements also animate the extra subjects, newest first.
     public void StartTransition(YqTransition t)
     {
-        if (t == null || t.animTypes == null || t.settings == null)
+        if (t == null || t.animTypes == null || t.settings == null || quitting)
             return;
         int count = Math.Min(t.animTypes.Length, t.settings.Length);
         for (int i = 0; i < count; ++i)

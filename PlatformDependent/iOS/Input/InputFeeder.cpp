@@ -1,7 +1,13 @@
-// The feeder of input scripts: each script time becomes a timer of the main run loop (in the common
-// modes, so tracking does not hold events back) that delivers that time's events between frames.
-// A script's times are on the loop's clock, 0 at the run's start whichever clock drives it: the
-// virtual display's in a headless run, the real one with --realtime or in a window.
+// The feeder of input scripts: the events of each script time are delivered between frames by a
+// timer of the main run loop (in the common modes, so tracking does not hold events back).
+//
+// A script's clock starts where the game's first scene starts, so that one script reaches the same
+// screens headless, with --realtime and in a window. On the virtual clock of a headless run that is
+// the run's start (start-up and loading take no virtual time there), and each script time is a
+// timer of its own on the loop's clock. On the real clock start-up takes however long the machine
+// takes, and so does loading a level, while the frames go on: the script's clock then starts with
+// the first scene (StartInputScriptClock) and stands still while the engine loads, and one timer
+// at a time waits for the next due time on it.
 
 #include "PlatformDependent/iOS/InputScript.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"
@@ -15,6 +21,8 @@
 #include "External/iOS/UIApplication.h"
 #include "External/iOS/UIKeyboard.h"
 #include "External/iOS/UITouch.h"
+#include "External/iOS/CADisplayLink.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -38,11 +46,6 @@ namespace
                 [](const InputScriptEvent& a, const InputScriptEvent& b) { return a.time < b.time; });
             std::stable_sort(m_Script.samples.begin(), m_Script.samples.end(),
                 [](const InputScriptSample& a, const InputScriptSample& b) { return a.time < b.time; });
-        }
-
-        void Schedule()
-        {
-            NSRunLoop& loop = NSRunLoop::mainRunLoop();
             const std::vector<InputScriptEvent>& events = m_Script.events;
             const std::vector<InputScriptSample>& samples = m_Script.samples;
             const double none = std::numeric_limits<double>::infinity();
@@ -51,23 +54,108 @@ namespace
             {
                 range.event = range.eventEnd;
                 range.sample = range.sampleEnd;
-                const double time = std::min(range.event < events.size() ? events[range.event].time : none,
+                range.time = std::min(range.event < events.size() ? events[range.event].time : none,
                     range.sample < samples.size() ? samples[range.sample].time : none);
-                while (range.eventEnd < events.size() && events[range.eventEnd].time == time)
+                while (range.eventEnd < events.size() && events[range.eventEnd].time == range.time)
                     ++range.eventEnd;
-                while (range.sampleEnd < samples.size() && samples[range.sampleEnd].time == time)
+                while (range.sampleEnd < samples.size() && samples[range.sampleEnd].time == range.time)
                     ++range.sampleEnd;
-                const double delay = std::max(0.0, time - loop.now());
-                loop.performAfterDelay(delay, [this, range] { DeliverRange(range); }, { NSRunLoopCommonModes });
+                m_Ranges.push_back(range);
             }
+        }
+
+        ~InputFeeder()
+        {
+            if (m_Next)
+                m_Next->invalidate();
+            if (m_Watch)
+                m_Watch->invalidate();
+        }
+
+        // On the loop's clock as it stands (the virtual one): a timer per script time.
+        void Schedule()
+        {
+            NSRunLoop& loop = NSRunLoop::mainRunLoop();
+            for (const Range& range : m_Ranges)
+                loop.performAfterDelay(std::max(0.0, range.time - loop.now()), [this, range] { DeliverRange(range); },
+                    { NSRunLoopCommonModes });
+        }
+
+        // On the real clock: the script's clock starts now, and stands still while the engine
+        // loads (looked at every refresh).
+        void StartOnRealClock()
+        {
+            if (m_Started)
+                return;
+            m_Started = true;
+            m_Base = NSRunLoop::mainRunLoop().now();
+            m_Watch = NSRunLoop::mainRunLoop().scheduleTimer(CADisplayLink::kRefreshPeriod, true,
+                [this](NSTimer& timer) {
+                    WatchLoading();
+                    if (m_NextRange >= m_Ranges.size())
+                        timer.invalidate();
+                },
+                { NSRunLoopCommonModes });
+            WatchLoading();
+            ArmNext();
+        }
+
+        // The script's clock: the loop's since the start, less the loading.
+        double ScriptNow() const
+        {
+            const double now = m_PausedAt >= 0 ? m_PausedAt : NSRunLoop::mainRunLoop().now();
+            return now - m_Base - m_Paused;
         }
 
     private:
         // The events and samples of one time: [event, eventEnd) and [sample, sampleEnd).
         struct Range
         {
+            double time = 0;
             std::uint32_t event = 0, eventEnd = 0, sample = 0, sampleEnd = 0;
         };
+
+        void WatchLoading()
+        {
+            const bool loading = IsLoadingLevel();
+            if (loading && m_PausedAt < 0)
+            {
+                m_PausedAt = NSRunLoop::mainRunLoop().now();
+                if (m_Next)
+                    m_Next->invalidate();
+                m_Next.reset();
+            }
+            else if (!loading && m_PausedAt >= 0)
+            {
+                m_Paused += NSRunLoop::mainRunLoop().now() - m_PausedAt;
+                m_PausedAt = -1;
+                ArmNext();
+            }
+        }
+
+        void ArmNext()
+        {
+            if (m_Next)
+                m_Next->invalidate();
+            m_Next.reset();
+            if (m_PausedAt >= 0 || m_NextRange >= m_Ranges.size())
+                return;
+            const double delay = std::max(0.0, m_Ranges[m_NextRange].time - ScriptNow());
+            m_Next = NSRunLoop::mainRunLoop().performAfterDelay(delay, [this] { DeliverDue(); }, { NSRunLoopCommonModes });
+        }
+
+        // The times that are due on the script's clock, each in turn, unless a load has begun.
+        void DeliverDue()
+        {
+            m_Next.reset();
+            WatchLoading();
+            if (m_PausedAt >= 0)
+                return;
+            const double now = ScriptNow();
+            while (m_NextRange < m_Ranges.size() && m_Ranges[m_NextRange].time <= now)
+                DeliverRange(m_Ranges[m_NextRange++]);
+            ArmNext();
+        }
 
         // In the order of the script's lines.
         void DeliverRange(Range range)
@@ -245,14 +333,23 @@ namespace
 
         InputScript m_Script;
         std::string m_File;
+        std::vector<Range> m_Ranges;
+        // The real clock's: started, its start, the time it stood still, since when it stands
+        // still (-1 while it runs), the next time to deliver and its timer.
+        bool m_Started = false;
+        double m_Base = 0, m_Paused = 0, m_PausedAt = -1;
+        std::size_t m_NextRange = 0;
+        std::shared_ptr<NSTimer> m_Next, m_Watch;
         std::map<std::string, GCController*> m_Controllers;
         UITouchPlayer m_Touches;
     };
 
     std::unique_ptr<InputFeeder> gFeeder;
+    // The script on the real clock waits for the first scene.
+    bool gWaitsForFirstScene = false;
 }
 
-bool LoadInputScript(const char* path)
+bool LoadInputScript(const char* path, bool realClock)
 {
     const std::string file = path ? path : "";
     // A folder opens as a stream on this system and reads as nothing.
@@ -283,6 +380,14 @@ bool LoadInputScript(const char* path)
         return false;
     }
     gFeeder = std::make_unique<InputFeeder>(std::move(script), file);
-    gFeeder->Schedule();
+    gWaitsForFirstScene = realClock;
+    if (!realClock)
+        gFeeder->Schedule();
     return true;
+}
+
+void StartInputScriptClock()
+{
+    if (gFeeder && gWaitsForFirstScene)
+        gFeeder->StartOnRealClock();
 }

@@ -676,9 +676,9 @@ static SInt32 Texture2D_Get_Custom_PropFormat(MonoObject* self)
     return WrapperToNativeOrRaise<Texture2D>(self)->GetTextureFormat();
 }
 
-// Bytes no decoder takes leave the placeholder and still answer true, with one line saying so; a
-// texture that is left in a block-compressed format answers false (its pixels were not uploaded
-// from the decoded image).
+// Bytes no decoder takes leave the placeholder and answer false, with one line saying so, so that
+// a script can tell a picture from the question mark; a texture that is left in a block-compressed
+// format answers false too (its pixels were not uploaded from the decoded image).
 static ScriptingBool Texture2D_CUSTOM_LoadImage(MonoObject* self, MonoArray* data)
 {
     Texture2D& texture = *WrapperToNativeOrRaise<Texture2D>(self);
@@ -691,7 +691,7 @@ static ScriptingBool Texture2D_CUSTOM_LoadImage(MonoObject* self, MonoArray* dat
     const bool decoded = DecodeImageIntoTextureTelling(texture, bytes, size, false, compression, decodable, &failure);
     if (!decodable)
         ErrorStringObject(("Texture2D.LoadImage: " + UndecodableImageText(size, failure)).c_str(), &texture);
-    return decoded && !compressed(texture.GetTextureFormat());
+    return decoded && decodable && !compressed(texture.GetTextureFormat());
 }
 
 static MonoArray* Texture2D_CUSTOM_GetPixels(MonoObject* self, SInt32 x, SInt32 y, SInt32 blockWidth, SInt32 blockHeight,

@@ -1,8 +1,9 @@
 // Internal calls of OrvelEngine.PlayerPrefs and OrvelEngine.SystemInfo over the platform's
 // preferences and device facts.
 //
-// Storing a preference reports what the store did with it: the store refuses empty keys and text
-// that is not UTF-8, and a value is only kept for good once the store's file was written, so a
+// A null key or value reaches the store as the empty string, which names an entry like any other.
+// Storing a preference reports what the store did with it: the store refuses text that is not
+// UTF-8, and a value is only kept for good once the store's file was written, so a
 // set writes the store and answers false when the file could not be written (an unwritable
 // library folder). The value then stays in memory and goes out with the next write that works.
 

@@ -9,7 +9,10 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,5 +122,90 @@ TEST(PlayerHostSwitches, HelpNeedsNothingElseAndListsEverySwitch)
             if (text.rfind("  " + named + (entry.alias ? ", " : " "), 0) == 0)
                 ++linesForIt;
         EXPECT_EQ(linesForIt, 1) << named << "\n" << help;
+    }
+}
+
+// Every switch that takes a value, at the edges of what it takes: the last value accepted, the
+// first refused past it, and the forms beside them; then the switches that only go together or
+// exclude each other. An accepted value is the one the options hold.
+TEST(PlayerHostSwitches, EachValueIsTakenUpToItsBoundsAndRefusedPastThem)
+{
+    TemporaryFolder bundle;
+    const std::string dir = bundle.Path();
+    const std::string noDir = bundle / "none";
+    const std::string frames = "--frames takes a whole number of 0 or more";
+    const std::string scale = "--window-scale takes a number above 0 and at most 16";
+    const std::string list = "--capture-frames takes frame numbers from 1";
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::string refusal; // empty: accepted
+        std::function<bool(const PlayerHostOptions&)> holds = nullptr;
+    };
+    const Case cases[] = {
+        { { "--frames", "0" }, "", [](const PlayerHostOptions& o) { return o.frames == 0; } },
+        { { "--frames", "1" }, "", [](const PlayerHostOptions& o) { return o.frames == 1; } },
+        { { "--frames", "9223372036854775807" }, "", [](const PlayerHostOptions& o) { return o.frames == INT64_MAX; } },
+        { { "--frames", "9223372036854775808" }, frames },
+        { { "--frames", "-1" }, frames },
+        { { "--frames", "+1" }, frames },
+        { { "--frames", "1.0" }, frames },
+        { { "--frames", " 1" }, frames },
+        { { "--frames" }, "--frames needs a value" },
+        { { "--frames", "" }, "--frames needs a value" },
+        { { "--window-scale", "16" }, "", [](const PlayerHostOptions& o) { return o.windowScale == 16.0f; } },
+        { { "--window-scale", "16.0001" }, scale },
+        { { "--window-scale", "17" }, scale },
+        { { "--window-scale", "0.001" }, "", [](const PlayerHostOptions& o) { return o.windowScale == 0.001f; } },
+        { { "--window-scale", "0" }, scale },
+        { { "--window-scale", "-0.5" }, scale },
+        { { "--window-scale", "nan" }, scale },
+        { { "--window-scale", "inf" }, scale },
+        { { "--window-scale", "2x" }, scale },
+        { { "--window-scale", "" }, "--window-scale needs a value" },
+        { { "--capture-dir", dir, "--capture-frames", "1" }, "",
+            [](const PlayerHostOptions& o) { return o.captureFrames == std::set<long long>{ 1 }; } },
+        { { "--capture-dir", dir, "--capture-frames", "60,1,60" }, "",
+            [](const PlayerHostOptions& o) { return o.captureFrames == std::set<long long>{ 1, 60 }; } },
+        { { "--capture-dir", dir, "--capture-frames", "0" }, list },
+        { { "--capture-dir", dir, "--capture-frames", "1,0" }, list },
+        { { "--capture-dir", dir, "--capture-frames", "1,,2" }, list },
+        { { "--capture-dir", dir, "--capture-frames", ",1" }, list },
+        { { "--capture-dir", dir, "--capture-frames", "1," }, list },
+        { { "--capture-dir", dir, "--capture-frames", "-1" }, list },
+        { { "--capture-frames", "1" }, "--capture-dir and --capture-frames go together" },
+        { { "--capture-dir", dir }, "--capture-dir and --capture-frames go together" },
+        { { "--capture-dir", noDir, "--capture-frames", "1" }, "no capture folder " + noDir },
+        { { "--window", "--headless" }, "--window and --headless exclude each other" },
+        { { "--window" }, "", [](const PlayerHostOptions& o) { return o.window; } },
+        { { "--headless" }, "", [](const PlayerHostOptions& o) { return !o.window; } },
+        { { "--bundle", noDir }, "no bundle folder " + noDir },
+        { { "--no-such-switch" }, "unknown switch '--no-such-switch'" },
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<const char*> arguments = { "orvel-player", "--bundle", dir.c_str() };
+        std::string named;
+        for (const std::string& argument : c.arguments)
+        {
+            arguments.push_back(argument.c_str());
+            named += " '" + argument + "'";
+        }
+        PlayerHostOptions options;
+        std::string error;
+        const bool accepted = ParsePlayerHostArguments(static_cast<int>(arguments.size()), arguments.data(), "/nowhere", options, error);
+        if (c.refusal.empty())
+        {
+            EXPECT_TRUE(accepted) << named << ": " << error;
+            if (accepted && c.holds)
+            {
+                EXPECT_TRUE(c.holds(options)) << named;
+            }
+        }
+        else
+        {
+            EXPECT_FALSE(accepted) << named;
+            EXPECT_EQ(error.rfind(c.refusal, 0), 0u) << named << ": " << error;
+        }
     }
 }

@@ -189,6 +189,38 @@ TEST_F(DeviceOutputFixture, TheMixerThreadKeepsTheSpeakersPlayingWithoutAGapWhil
         << "a gap of silence in the tone";
 }
 
+// The mixer thread keeps the kit's DSP buffers (length x count frames) queued ahead of the
+// speakers: it mixes a block whenever one more fits, so the queue is full again after the device
+// takes a block's worth, and it never holds more.
+TEST_F(DeviceOutputFixture, TheMixerThreadKeepsTheKitsDSPBuffersQueuedAheadOfTheSpeakers)
+{
+    struct Case { unsigned int length; int count; };
+    for (const Case c : { Case{ 1024, 4 }, Case{ 512, 6 } })
+    {
+        SCOPED_TRACE(testing::Message() << c.count << " buffers of " << c.length);
+        const unsigned int ahead = c.length * static_cast<unsigned int>(c.count);
+        ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+        ASSERT_EQ(system->setDSPBufferSize(c.length, c.count), FMOD_OK);
+        ASSERT_EQ(system->init(32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+        FMOD::Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, Tone(0.5, FMOD_LOOP_NORMAL), false, &channel), FMOD_OK);
+        EXPECT_EQ(system->getOutputQueued(), 0u) << "mixed ahead before the first update";
+        ASSERT_EQ(system->update(), FMOD_OK);
+        // The device takes its frames in real time meanwhile: the deepest the queue is seen.
+        unsigned int deepest = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < until)
+        {
+            deepest = std::max(deepest, system->getOutputQueued());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(deepest, ahead);
+        EXPECT_GT(system->getDSPClock64(), ahead) << "the device took nothing, or the mixer stopped";
+        system->release();
+        system = nullptr;
+    }
+}
+
 // A frame's scripts start a sound and then set its volume; the mixer thread, mixing ahead all the
 // while, holds the channel until the frame's update, so its first sample already has that volume.
 TEST_F(DeviceOutputFixture, AChannelStartedBetweenUpdatesSoundsFromTheNextOneWithWhatWasSetOnIt)

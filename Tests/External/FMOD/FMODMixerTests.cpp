@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -246,6 +250,241 @@ TEST_F(MixerFixture, AMillionPlaysHoldNoMemoryForTheirEndedHandlesAndEachStaysRe
     EXPECT_TRUE(playing);
 }
 
+// A loop whose every handle around it on its page has ended: wherever on the page its handle
+// lands (the first, a middle or the last of the page's handles), once later plays have moved on to
+// fresh pages and the ended pages were given back, the loop can still be turned down, paused and
+// stopped through its handle.
+TEST_F(MixerFixture, ALoopKeepsItsHandleWhereverOnItsPageItLandsAfterTheEndedPagesAroundItGoBack)
+{
+    const long pageBytes = sysconf(_SC_PAGESIZE);
+    ASSERT_GT(pageBytes, 0);
+    const int perPage = static_cast<int>(pageBytes / long(sizeof(FMOD::Channel)));
+    ASSERT_GT(perPage, 2);
+    for (const int place : { 0, perPage / 2, perPage - 1 })
+    {
+        SCOPED_TRACE(testing::Message() << "handle " << place << " of a page of " << perPage);
+        Start("");
+        FMOD::Sound* blip = Tone(0.01);
+        FMOD::Sound* tone = Tone(1.0, 440.0, FMOD_LOOP_NORMAL);
+        // A fresh system's handles start a page: the plays before the loop take its first places.
+        for (int i = 0; i < place; ++i)
+            ASSERT_EQ(Play(blip, true)->stop(), FMOD_OK);
+        FMOD::Channel* loop = Play(tone);
+        const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(loop) % std::uintptr_t(pageBytes);
+        ASSERT_EQ(offset, std::size_t(place) * sizeof(FMOD::Channel))
+            << "the loop's handle is not where the page's handles were counted to put it";
+        // Two pages more of plays that end: each fresh page gives back the pages without a live play.
+        for (int i = 0; i < 2 * perPage + 1; ++i)
+            ASSERT_EQ(Play(blip, true)->stop(), FMOD_OK);
+        ASSERT_EQ(system->setOutputCapture(1000), FMOD_OK);
+        ASSERT_EQ(loop->setVolume(0.25f), FMOD_OK);
+        ASSERT_EQ(system->mixFrames(1000), FMOD_OK);
+        std::vector<float> left;
+        for (std::size_t i = 0; i < system->getOutputCapture().size(); i += 2)
+            left.push_back(system->getOutputCapture()[i]);
+        EXPECT_NEAR(Rms(left), kToneRms * 0.25, 0.01) << "the loop was not turned down";
+        ASSERT_EQ(loop->setPaused(true), FMOD_OK);
+        ASSERT_EQ(system->setOutputCapture(1000), FMOD_OK);
+        ASSERT_EQ(system->mixFrames(1000), FMOD_OK);
+        left.clear();
+        for (std::size_t i = 0; i < system->getOutputCapture().size(); i += 2)
+            left.push_back(system->getOutputCapture()[i]);
+        EXPECT_EQ(Rms(left), 0.0) << "the loop was not paused";
+        EXPECT_EQ(loop->stop(), FMOD_OK);
+        bool playing = true;
+        EXPECT_EQ(loop->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+        system->release();
+        system = nullptr;
+    }
+}
+
+// A resampled sound read across its end (another rate, a pitch, backwards): a loop interpolates
+// between its last frame and its first, where a sound that does not loop fades toward silence and
+// ends. Each output frame is the interpolation of the two stored frames around the read position,
+// in every stored width (as the width stores the ramp), inside the sound as across its end.
+TEST_F(MixerFixture, AResampledLoopInterpolatesAcrossItsEndIntoItsStartAndAOneShotIntoSilence)
+{
+    // A ramp of 1000 frames that starts far from zero: its first and last frames differ from each
+    // other and from silence.
+    std::vector<float> ramp(1000);
+    for (int i = 0; i < 1000; ++i)
+        ramp[static_cast<std::size_t>(i)] = 0.25f + 0.0005f * float(i);
+    struct Width { int bits; int tag; double full; };   // the stored value is round(v x full) / (full + 1)
+    const Width widths[] = {
+        { 32, 3, 0.0 }, { 16, 1, 32767.0 }, { 8, 1, 127.0 }, { 24, 1, 8388607.0 }, { 32, 1, 2147483647.0 } };
+    struct Case
+    {
+        const char* what;
+        int soundRate;
+        float frequency;   // the channel's; 0 keeps the sound's
+        unsigned int start;
+        bool loop;
+        std::vector<double> positions;   // the read position of each output frame; -1 past the end
+        bool ended;                      // the channel has ended after them
+    };
+    const Case cases[] = {
+        { "half speed", kRate, kRate / 2.0f, 998, true, { 998, 998.5, 999, 999.5, 0, 0.5, 1 }, false },
+        { "a sound at half the output's rate", kRate / 2, 0.0f, 998, true,
+            { 998, 998.5, 999, 999.5, 0, 0.5, 1 }, false },
+        { "one and a half speed", kRate, kRate * 1.5f, 997, true, { 997, 998.5, 0, 1.5, 3 }, false },
+        { "backwards at half speed", kRate, -kRate / 2.0f, 1, true, { 1, 0.5, 0, 999.5, 999, 998.5 }, false },
+        { "half speed, no loop", kRate, kRate / 2.0f, 998, false, { 998, 998.5, 999, 999.5, -1, -1 }, true },
+        // Its last frame read, the position lands on the end itself: the channel ends there.
+        { "its own rate, no loop, to its last frame", kRate, 0.0f, 996, false, { 996, 997, 998, 999 }, true },
+        { "three quarters speed inside the sound", kRate, kRate * 0.75f, 10, false,
+            { 10, 10.75, 11.5, 12.25, 13, 13.75, 14.5, 15.25, 16, 16.75 }, false },
+    };
+    for (const Width& width : widths)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << width.bits << " bits");
+            auto stored = [&](std::size_t index) {
+                const double v = ramp[index];
+                return width.full == 0.0 ? v : double(std::lround(v * width.full)) / (width.full + 1.0);
+            };
+            Start("");
+            const FMOD_MODE mode = c.loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF;
+            FMOD::Channel* channel = Play(MakeSound(MakeWav(ramp, 1, c.soundRate, width.bits, width.tag), mode), true);
+            ASSERT_EQ(channel->setPosition(c.start, FMOD_TIMEUNIT_PCM), FMOD_OK);
+            if (c.frequency != 0.0f)
+            {
+                ASSERT_EQ(channel->setFrequency(c.frequency), FMOD_OK);
+            }
+            ASSERT_EQ(channel->setPaused(false), FMOD_OK);
+            ASSERT_EQ(system->setOutputCapture(unsigned(c.positions.size())), FMOD_OK);
+            ASSERT_EQ(system->mixFrames(unsigned(c.positions.size())), FMOD_OK);
+            const std::vector<float>& mixed = system->getOutputCapture();
+            ASSERT_EQ(mixed.size(), 2 * c.positions.size());
+            for (std::size_t i = 0; i < c.positions.size(); ++i)
+            {
+                const double at = c.positions[i];
+                double expected = 0.0;
+                if (at >= 0.0)
+                {
+                    const std::size_t index = static_cast<std::size_t>(at);
+                    const double next = index + 1 < ramp.size() ? stored(index + 1) : c.loop ? stored(0) : 0.0;
+                    expected = stored(index) + (next - stored(index)) * (at - double(index));
+                }
+                EXPECT_NEAR(mixed[2 * i], expected, 1e-6) << "output frame " << i << ", read at " << at;
+                EXPECT_NEAR(mixed[2 * i + 1], expected, 1e-6) << "output frame " << i << ", read at " << at;
+            }
+            bool playing = false;
+            EXPECT_EQ(channel->isPlaying(&playing), c.ended ? FMOD_ERR_INVALID_HANDLE : FMOD_OK);
+            system->release();
+            system = nullptr;
+        }
+}
+
+// A stereo sound of every stored width keeps its two channels apart: its left frames sound on the
+// left, its right frames on the right, read at a pitch (between stored frames) as at its own rate.
+TEST_F(MixerFixture, EveryWidthOfAStereoSoundKeepsItsLeftAndRightApart)
+{
+    struct Width { int bits; int tag; double full; };   // the stored value is round(v x full) / (full + 1)
+    const Width widths[] = {
+        { 8, 1, 127.0 }, { 16, 1, 32767.0 }, { 24, 1, 8388607.0 }, { 32, 1, 2147483647.0 }, { 32, 3, 0.0 } };
+    const float left = 0.5f, right = -0.25f;
+    for (const Width& width : widths)
+        for (const float pitch : { 1.0f, 0.75f })
+        {
+            SCOPED_TRACE(testing::Message() << width.bits << " bits, tag " << width.tag << ", pitch " << pitch);
+            auto stored = [&](double v) {
+                return width.full == 0.0 ? v : double(std::lround(v * width.full)) / (width.full + 1.0);
+            };
+            std::vector<float> frames;
+            for (int i = 0; i < 200; ++i)
+            {
+                frames.push_back(left);
+                frames.push_back(right);
+            }
+            Start("");
+            FMOD::Channel* channel = Play(MakeSound(MakeWav(frames, 2, kRate, width.bits, width.tag)), true);
+            ASSERT_EQ(channel->setFrequency(kRate * pitch), FMOD_OK);
+            ASSERT_EQ(channel->setPaused(false), FMOD_OK);
+            ASSERT_EQ(system->setOutputCapture(100), FMOD_OK);
+            ASSERT_EQ(system->mixFrames(100), FMOD_OK);
+            const std::vector<float>& mixed = system->getOutputCapture();
+            ASSERT_EQ(mixed.size(), 200u);
+            for (std::size_t i = 0; i < 100; ++i)
+            {
+                ASSERT_NEAR(mixed[2 * i], stored(left), 1e-6) << "output frame " << i;
+                ASSERT_NEAR(mixed[2 * i + 1], stored(right), 1e-6) << "output frame " << i;
+            }
+            system->release();
+            system = nullptr;
+        }
+}
+
+// The mix of a frame does not depend on the block it falls in: a second of sounds of every width,
+// mono and stereo, at pitches above, at and below one and backwards, looping or not, with start
+// and end delays and a group volume, mixed in one call and in pieces of one to seven frames (which
+// the mixer takes one at a time), gives the same bytes.
+TEST_F(MixerFixture, EveryBlockLengthMixesTheSameBytes)
+{
+    struct Width { int bits; int tag; };
+    const Width widths[] = { { 8, 1 }, { 16, 1 }, { 24, 1 }, { 32, 1 }, { 32, 3 } };
+    const float pitches[] = { 1.0f, 0.77f, 1.31f, -0.9f };
+    const unsigned int kFrames = 6000;
+    std::vector<float> mixed[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        Start("", 64);
+        FMOD::ChannelGroup* group = nullptr;
+        ASSERT_EQ(system->createChannelGroup("group", &group), FMOD_OK);
+        ASSERT_EQ(group->setVolume(0.6f), FMOD_OK);
+        unsigned int seed = 12345;
+        int n = 0;
+        for (const Width& width : widths)
+            for (int channels = 1; channels <= 2; ++channels)
+                for (const float pitch : pitches)
+                {
+                    std::vector<float> noise(static_cast<std::size_t>(1500 + 97 * n) * channels);
+                    for (float& v : noise)
+                    {
+                        seed = seed * 1664525u + 1013904223u;
+                        v = float((seed >> 9) & 0xFFFF) / 65536.0f - 0.5f;
+                    }
+                    FMOD::Channel* channel = Play(MakeSound(MakeWav(noise, channels, kRate, width.bits, width.tag),
+                        n % 3 ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF), true);
+                    ASSERT_NE(channel, nullptr);
+                    ASSERT_EQ(channel->setFrequency(kRate * pitch), FMOD_OK);
+                    if (pitch < 0)
+                    {
+                        const unsigned int last = unsigned(noise.size() / channels - 2);
+                        ASSERT_EQ(channel->setPosition(last, FMOD_TIMEUNIT_PCM), FMOD_OK);
+                    }
+                    ASSERT_EQ(channel->setVolume(0.05f + 0.01f * float(n % 4)), FMOD_OK);
+                    ASSERT_EQ(channel->setPan(-0.9f + 0.05f * float(n)), FMOD_OK);
+                    ASSERT_EQ(channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, 0, unsigned(13 * n)), FMOD_OK);
+                    if (n % 4 == 1)
+                    {
+                        ASSERT_EQ(channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_END, 0, unsigned(3000 + 101 * n)), FMOD_OK);
+                    }
+                    if (n % 2)
+                    {
+                        ASSERT_EQ(channel->setChannelGroup(group), FMOD_OK);
+                    }
+                    ASSERT_EQ(channel->setPaused(false), FMOD_OK);
+                    ++n;
+                }
+        ASSERT_EQ(system->setOutputCapture(kFrames), FMOD_OK);
+        if (run == 0)
+            ASSERT_EQ(system->mixFrames(kFrames), FMOD_OK);
+        else
+            for (unsigned int done = 0, piece = 1; done < kFrames; done += piece, piece = piece % 7 + 1)
+                ASSERT_EQ(system->mixFrames(std::min(piece, kFrames - done)), FMOD_OK);
+        mixed[run] = system->getOutputCapture();
+        system->release();
+        system = nullptr;
+    }
+    ASSERT_EQ(mixed[0].size(), 2u * kFrames);
+    EXPECT_GT(Rms(mixed[0]), 0.01);
+    std::size_t firstDifference = 0;
+    while (firstDifference < mixed[0].size() &&
+           std::memcmp(&mixed[0][firstDifference], &mixed[1][firstDifference], sizeof(float)) == 0)
+        ++firstDifference;
+    EXPECT_EQ(firstDifference, mixed[0].size()) << "the mixes differ from output sample " << firstDifference;
+}
+
 TEST_F(MixerFixture, StartAndEndDelaysAreSampleExactOnTheMixerClock)
 {
     Start();
@@ -392,6 +631,27 @@ TEST_F(MixerFixture, PlayDSPIsAGeneratorWithSilentInput)
     // Right: the tone alone; left: the tone plus 0.125 x 0.5.
     for (std::size_t i : {5u, 777u, 2000u})
         EXPECT_NEAR(wav.left[i] - wav.right[i], 0.0625f, 1e-6);
+}
+
+// A DSP unit played as a channel sounds from its start clock up to, not including, its end clock,
+// both inside one block, and has ended after it.
+TEST_F(MixerFixture, APlayedDSPSoundsBetweenItsStartAndEndClocksInsideABlock)
+{
+    Start();
+    float inputSum = 0.0f;
+    FMOD::DSP* dsp = MakeDSP(system, Generator, &inputSum);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playDSP(FMOD_CHANNEL_FREE, dsp, true, &channel), FMOD_OK);
+    ASSERT_EQ(channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, 0, 100), FMOD_OK);
+    ASSERT_EQ(channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_END, 0, 300), FMOD_OK);
+    ASSERT_EQ(channel->setPaused(false), FMOD_OK);
+    ASSERT_EQ(system->mixFrames(1024), FMOD_OK);
+    bool playing = false;
+    EXPECT_EQ(channel->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+    const StereoWav wav = Finish();
+    EXPECT_EQ(FirstSounding(wav.left), 100);
+    EXPECT_EQ(LastSounding(wav.left), 299);
+    EXPECT_EQ(LastSounding(wav.right), 299);
 }
 
 TEST_F(MixerFixture, StreamPlayedAgainEndsItsPreviousChannel)

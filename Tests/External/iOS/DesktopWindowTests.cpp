@@ -752,4 +752,104 @@ TEST(DesktopWindowPresents, EachPresentShowsItsOwnFrameWithFramesInFlight)
         GTEST_SKIP() << "no virtual X server could start here";
     EXPECT_EXIT(PresentFramesThroughTheWindow(display.name()), ::testing::ExitedWithCode(0), "");
 }
+
+// Presents that run ahead of the window's thread: with the X server held by another client (the
+// thread's copies into the window wait for it), the main thread presents a dozen frames as fast as
+// it can. It draws only into images the thread has done with: it is never more frames ahead of the
+// frames the thread has finished than it has images besides the one being shown, so a present
+// waits for the thread rather than drawing over a frame still queued or being shown. Once the
+// server is let go, every frame is shown in turn, the last one last. On a virtual X server, in a
+// child process.
+void PresentAheadOfTheWindowsThread(const std::string& displayName)
+{
+    std::string problems;
+    setenv("DISPLAY", displayName.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    DesktopWindowSettings settings;
+    settings.scale = 0.25f;
+    std::string error;
+    if (!DesktopWindow::start(settings, error))
+    {
+        std::fprintf(stderr, "no window system: %s\n", error.c_str());
+        std::exit(2);
+    }
+    UIScreen* screen = UIScreen::mainScreen();
+    UIWindow window(screen->bounds());
+    window.setScreen(screen);
+    UIView view(screen->bounds(), true);
+    view.setContentScaleFactor(screen->scale());
+    window.addSubview(&view);
+    window.makeKeyAndVisible();
+    std::unique_ptr<EAGLContext> context = EAGLContext::create(kEAGLRenderingAPIOpenGLES2);
+    Display* holder = XOpenDisplay(displayName.c_str());
+    if (!context || SDL_GetWindowFromID(1) == nullptr || holder == nullptr)
+    {
+        std::fprintf(stderr, "no GL window: %s\n", SDL_GetError());
+        std::exit(2);
+    }
+    EAGLContext::setCurrentContext(context.get());
+    GLuint renderbuffer = 0, framebuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    context->renderbufferStorage(GL_RENDERBUFFER, view.layer());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    DesktopWindow::pumpEvents(); // the window takes the layer as its display
+    const auto present = [&](float grey) {
+        glViewport(0, 0, view.layer()->storageWidth(), view.layer()->storageHeight());
+        glClearColor(grey, grey, grey, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return context->presentRenderbuffer(GL_RENDERBUFFER);
+    };
+    const auto shownWithin = [](long long count, double seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (DesktopWindow::shownFrameCount() < count && std::chrono::steady_clock::now() < deadline)
+        {
+            DesktopWindow::pumpEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return DesktopWindow::shownFrameCount() >= count;
+    };
+    // The thread is up and its images made: two frames shown the ordinary way.
+    for (int i = 0; i < 2; ++i)
+        if (!present(0.1f) || !shownWithin(i + 1, 10))
+            problems += "a frame before the hold was not shown\n";
+    const long long before = DesktopWindow::shownFrameCount();
+    // The images besides the one the thread shows.
+    const long long kAhead = 3;
+    const int kFrames = 12;
+    XGrabServer(holder);
+    XSync(holder, False);
+    std::thread release([holder] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        XUngrabServer(holder);
+        XFlush(holder);
+    });
+    long long mostAhead = 0;
+    for (int i = 1; i <= kFrames; ++i)
+    {
+        if (!present(0.2f + 0.05f * float(i)))
+            problems += "present " + std::to_string(i) + " refused\n";
+        mostAhead = std::max(mostAhead, i - (DesktopWindow::shownFrameCount() - before));
+    }
+    release.join();
+    if (mostAhead > kAhead)
+        problems += "the main thread ran " + std::to_string(mostAhead) + " frames ahead of the window's thread, past its " +
+            std::to_string(kAhead) + " free images: it drew into an image the thread still held\n";
+    if (!shownWithin(before + kFrames, 20))
+        problems += "only " + std::to_string(DesktopWindow::shownFrameCount() - before) + " of the " + std::to_string(kFrames) +
+            " frames were shown once the server was let go\n";
+    XCloseDisplay(holder);
+    std::fputs(problems.c_str(), stderr);
+    std::exit(problems.empty() ? 0 : 1);
+}
+
+TEST(DesktopWindowPresents, PresentsRunningAheadOfTheWindowsThreadWaitForAFreeImage)
+{
+    VirtualDisplay display;
+    if (!display.isUp())
+        GTEST_SKIP() << "no virtual X server could start here";
+    EXPECT_EXIT(PresentAheadOfTheWindowsThread(display.name()), ::testing::ExitedWithCode(0), "");
+}
 }  // namespace

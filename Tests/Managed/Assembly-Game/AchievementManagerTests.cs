@@ -351,15 +351,14 @@ namespace GameTests
         }
 
         // A save file that cannot be written (the disk full) fails at every save: each run of
-        // failures is said once, by the file's writer and by the manager, the progress stays in
-        // memory, and the first save that works says so once.
+        // failures is said once, by the file's writer alone, the progress stays in memory, and the
+        // first save that works says so once.
         [Test]
         public void ARunOfFailedSavesIsLoggedOnceAndItsEndOnce()
         {
             AchievementManager manager = Make();
             string path = AchievementManager.SavePath();
             string blocker = path + AtomicFile.TemporarySuffix;
-            const string failed = "The achievements could not be saved to ";
             for (int run = 0; run < 2; ++run)
             {
                 System.IO.Directory.CreateDirectory(blocker);
@@ -370,9 +369,8 @@ namespace GameTests
                         manager.crushedGroceries.progress = 10 * run + i;
                         manager.Save();
                     }
-                    Assert.AreEqual(1, log.Count(failed + path), log.Joined);
                     Assert.AreEqual(1, log.Count("Could not write " + path), log.Joined);
-                    Assert.AreEqual(2, log.lines.Count, log.Joined);
+                    Assert.AreEqual(1, log.lines.Count, log.Joined);
                 }
                 System.IO.Directory.Delete(blocker);
                 using (GameLogLines log = new GameLogLines())

@@ -51,6 +51,26 @@ namespace GameTests
             CollectionAssert.AreEqual(new[] { f0, f1, f2 }, Fills(w), "a zero span is full once reached, never NaN");
         }
 
+        // A finish in exactly a star's second earns that star, a second beyond it does not, in
+        // either direction of the clock; the overlay's full bars are the stars earned.
+        // thresholds, value, rating
+        [TestCase(90, 60, 45, 45f, 3)]
+        [TestCase(90, 60, 45, 46f, 2)]
+        [TestCase(90, 60, 45, 60f, 2)]
+        [TestCase(90, 60, 45, 61f, 1)]
+        [TestCase(90, 60, 45, 90f, 1)]
+        [TestCase(90, 60, 45, 91f, 1)]
+        [TestCase(10, 20, 30, 30f, 3)]
+        [TestCase(10, 20, 30, 29f, 2)]
+        [TestCase(10, 20, 30, 20f, 2)]
+        [TestCase(10, 20, 30, 19f, 1)]
+        public void TheClockEarnsAStarInExactlyItsSecond(int a, int b, int c, float v, int stars)
+        {
+            HudStars w = Clock(a, b, c, v);
+            Assert.AreEqual(stars, w.GetStars());
+            Assert.AreEqual(stars, System.Array.FindAll(Fills(w), f => f >= 1f).Length, "bars full");
+        }
+
         [Test]
         public void TheClockTruncatesToWholeSecondsAndNeverGivesFewerThanOneStar()
         {

@@ -476,6 +476,22 @@ namespace GameTests
             Assert.IsFalse(File.Exists(file + AtomicFile.TemporarySuffix));
         }
 
+        // A content of the file's length that differs from it in one byte, wherever that byte is,
+        // is written: only the very same bytes are taken as already written.
+        [Test]
+        public void AContentDifferingInOneByteAnywhereIsWritten()
+        {
+            byte[] held = Encoding.ASCII.GetBytes("0123456789");
+            foreach (int at in new[] { 0, 5, held.Length - 1 })
+            {
+                Assert.IsTrue(AtomicFile.WriteAllBytes(file, held));
+                byte[] changed = (byte[])held.Clone();
+                changed[at] = (byte)'x';
+                Assert.IsTrue(AtomicFile.WriteAllBytes(file, changed));
+                CollectionAssert.AreEqual(changed, File.ReadAllBytes(file), "byte " + at);
+            }
+        }
+
         [Test]
         public void ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile()
         {

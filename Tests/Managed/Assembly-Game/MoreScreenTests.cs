@@ -177,21 +177,60 @@ namespace GameTests
             Assert.AreEqual(0, GameRoot.get_SoundManager().CountPlaying(coinClip), "and when the card is destroyed");
         }
 
-        // The level group's count sound, listed where the group loads it from.
-        static AudioClip s_CountClip;
+        // A sound of the level group, listed where the group loads it from.
+        static readonly Dictionary<string, AudioClip> s_LevelClips = new Dictionary<string, AudioClip>();
 
-        static AudioClip CountClip()
+        static AudioClip LevelClip(string name)
         {
-            if (s_CountClip == null)
+            AudioClip clip;
+            if (!s_LevelClips.TryGetValue(name, out clip) || clip == null)
             {
-                s_CountClip = AudioClip.Create(MoreScreen.CountClipName, 44100, 1, 44100, false, false);
-                Object.DontDestroyOnLoad(s_CountClip);
+                clip = AudioClip.Create(name, 44100, 1, 44100, false, false);
+                Object.DontDestroyOnLoad(clip);
                 foreach (string path in SoundLibrary.LevelPaths)
-                    if (path.EndsWith("/" + MoreScreen.CountClipName))
-                        EngineProbe.AddResource(path.ToLowerInvariant(), s_CountClip);
+                    if (path.EndsWith("/" + name))
+                        EngineProbe.AddResource(path.ToLowerInvariant(), clip);
+                s_LevelClips[name] = clip;
             }
             SoundLibrary.Level.LoadAll();
-            return s_CountClip;
+            return clip;
+        }
+
+        static AudioClip CountClip() { return LevelClip(MoreScreen.CountClipName); }
+
+        // A new best's clip is a sound effect 0.4 s after the badge comes in; the level's music
+        // plays on where it was, never restarted or faded for it.
+        [Test]
+        public void ANewBestsClipIsAnEffectAfterTheBadgeWhileTheMusicPlaysOn()
+        {
+            AudioClip jingle = LevelClip(MoreScreen.NewBestClipName);
+            SoundManager sounds = GameRoot.get_SoundManager();
+            AudioClip music = AudioClip.Create("level music", 44100 * 60, 1, 44100, false, false);
+            sounds.PlayMusicClip(music);
+            AudioSource musicSource = System.Array.Find(sounds.musicSources, source => source.clip == music);
+            Assert.IsNotNull(musicSource);
+            Frames(15);
+            Assert.IsTrue(musicSource.isPlaying);
+            float volume = musicSource.volume;
+
+            card.Show(10f, Record(0), 0, null, null);
+            Assert.IsTrue(card.isNewBest);
+            int frames = 0;
+            while (sounds.CountPlaying(jingle) == 0 && frames < 30)
+            {
+                Frames(1);
+                ++frames;
+                if (frames <= 4)
+                    Assert.AreEqual(0, sounds.CountPlaying(jingle), "not at once, frame " + frames);
+            }
+            Assert.AreEqual(1, sounds.CountPlaying(jingle), "an effect slot plays it");
+            Assert.LessOrEqual(frames, 8, "0.4 s after the score is counted");
+            Assert.IsNull(System.Array.Find(sounds.musicSources, source => source.clip == jingle), "not as music");
+            Frames(5);
+            Assert.IsTrue(musicSource.isPlaying, "the music goes on");
+            Assert.AreEqual(music, musicSource.clip);
+            Assert.AreEqual(volume, musicSource.volume, 1e-4f, "at its volume");
+            Assert.Greater(musicSource.timeSamples, 44100, "from where it was, not from its beginning");
         }
 
         [Test]

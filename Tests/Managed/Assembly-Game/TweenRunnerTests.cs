@@ -346,5 +346,39 @@ namespace GameTests
             Assert.AreEqual(0, calls.ends, "no callbacks");
             Assert.IsNull(a.Data);
         }
+
+        // The quit's message comes before the scenes are torn down object by object: a tween still
+        // running then is aborted without its end delegate, a panel's teardown stopping the tweens
+        // of its object afterwards calls nothing back (an end delegate there once opened a popup's
+        // next entry on objects already gone), and a tween started during the teardown never runs.
+        [Test]
+        public void AfterTheQuitNoTweenStepsEndsOrCallsBack()
+        {
+            GameObject go = Make("quitting");
+            var running = new TweenCalls();
+            YqAnimPosition.Run(go, YqAnimation.VALUE_MODE.Explicit, Vector3.zero, new Vector3(4, 0, 0), Linear, 1f, 0f, running.onStart, running.onEnd);
+            Frames(2);
+            Assert.AreEqual(1, YqAnimationRunner.RunningCount);
+            try
+            {
+                YqAnimationRunner.instance.SendMessage("OnApplicationQuit");
+                Assert.IsTrue(YqAnimationRunner.Quitting);
+                Assert.AreEqual(0, YqAnimationRunner.RunningCount, "the running tween is aborted");
+                YqAnimationRunner.instance.StopAll(go);
+                YqAnimationRunner.instance.EndAll();
+                Assert.AreEqual(0, running.ends, "no end delegate after the quit");
+                var late = new TweenCalls();
+                Vector3 at = go.transform.localPosition;
+                YqAnimPosition.Run(go, YqAnimation.VALUE_MODE.Explicit, Vector3.zero, new Vector3(9, 0, 0), Linear, 0.1f, 0.05f, late.onStart, late.onEnd);
+                Assert.AreEqual(0, YqAnimationRunner.RunningCount, "a tween started after the quit does not run");
+                Frames(3);
+                Assert.AreEqual(at, go.transform.localPosition);
+                Assert.AreEqual(0, late.starts + late.ends);
+            }
+            finally
+            {
+                YqAnimationRunner.ForgetQuitForTesting();
+            }
+        }
     }
 }

@@ -28,9 +28,8 @@ namespace OrvelPluginTests
             Assert.AreEqual(Application.persistentDataPath, Path.GetDirectoryName(player.profilePhotoPath));
         }
 
-        // The photo the plug-in stored is decoded into a new texture; a cut file shows the
-        // decoder's 8 x 8 placeholder (as every image load of bytes no decoder takes does); no
-        // file gives null.
+        // The photo the plug-in stored is decoded into a new texture; a cut file, which no decoder
+        // takes, and no file give null.
         [Test]
         public void TheStoredProfilePhotoLoadsAsATexture()
         {
@@ -50,10 +49,11 @@ namespace OrvelPluginTests
                 Array.Resize(ref cut, 20);
                 File.WriteAllBytes(path, cut);
                 Assert.IsTrue(player.hasProfilePhoto);
-                Texture2D placeholder = player.profilePhoto;
-                Assert.IsNotNull(placeholder);
-                Assert.AreEqual(8, placeholder.width);
-                Assert.AreEqual(8, placeholder.height);
+                int textures = Resources.FindObjectsOfTypeAll(typeof(Texture2D)).Length;
+                Assert.IsNull(player.profilePhoto);
+                OrvelEngineTests.EngineProbe.RunFrames(1, 1f / 60f);
+                Assert.AreEqual(textures, Resources.FindObjectsOfTypeAll(typeof(Texture2D)).Length,
+                    "no placeholder texture is left over");
             }
             finally
             {

@@ -64,13 +64,31 @@ namespace OrvelEngineTests
             Assert.AreEqual("none", PlayerPrefs.GetString("level", "none"));
         }
 
+        // A null key or value reaches the store as the empty string, which names an entry like
+        // any other; nothing is raised, and the entry survives the next run.
+        [Test]
+        public void ANullKeyIsTheEmptyKey()
+        {
+            Assert.IsFalse(PlayerPrefs.HasKey(null));
+            Assert.AreEqual("none", PlayerPrefs.GetString(null, "none"));
+            PlayerPrefs.SetString(null, "nameless");
+            Assert.IsTrue(PlayerPrefs.HasKey(""));
+            Assert.AreEqual("nameless", PlayerPrefs.GetString(null));
+            Assert.AreEqual("nameless", PlayerPrefs.GetString("", null));
+            EngineProbe.SetPreferencesStorePath(Path.Combine(m_Folder, "prefs.json"));
+            Assert.AreEqual("nameless", PlayerPrefs.GetString(null, "none"), "read back from the file");
+
+            PlayerPrefs.SetString("", null);
+            Assert.AreEqual("", PlayerPrefs.GetString(null, "none"));
+            Assert.AreEqual("", PlayerPrefs.GetString("missing", null), "a null default is the empty string");
+            PlayerPrefs.DeleteKey(null);
+            Assert.IsFalse(PlayerPrefs.HasKey(""));
+            Assert.AreEqual("none", PlayerPrefs.GetString("", "none"));
+        }
+
         [Test]
         public void RefusedValuesThrow()
         {
-            // The store keeps no entry under an empty key (null reaches it as the empty string).
-            Assert.Throws<PlayerPrefsException>(() => PlayerPrefs.SetString("", "x"));
-            Assert.Throws<PlayerPrefsException>(() => PlayerPrefs.SetString(null, "x"));
-
             // A store whose folder cannot be made: the value is not kept for good.
             string blocker = Path.Combine(m_Folder, "file");
             File.WriteAllText(blocker, "not a folder");
@@ -79,13 +97,24 @@ namespace OrvelEngineTests
             {
                 PlayerPrefsException error = Assert.Throws<PlayerPrefsException>(() => PlayerPrefs.SetString("k", "v"));
                 Assert.AreEqual("Could not store preference value", error.Message);
-                Assert.IsTrue(log.Entries.Exists(e => e.condition.Contains("could not be saved")));
+                Assert.IsTrue(log.Entries.Exists(e => e.condition.Contains("cannot be written")));
                 // Every later store is refused too, and the failure is not said again.
                 Assert.Throws<PlayerPrefsException>(() => PlayerPrefs.SetString("k", "w"));
                 Assert.Throws<PlayerPrefsException>(() => PlayerPrefs.SetString("other", "x"));
                 Assert.AreEqual("x", PlayerPrefs.GetString("other"));
-                Assert.AreEqual(1, log.Entries.FindAll(e => e.condition.Contains("could not be saved")).Count);
+                Assert.AreEqual(1, log.Entries.Count, "said once, by the store alone");
+                Assert.AreEqual(LogType.Error, log.Entries[0].type);
+
+                // Once the folder can be made, the next store is written and says so, once, as
+                // news rather than as an error.
+                File.Delete(blocker);
+                PlayerPrefs.SetString("k", "x");
+                PlayerPrefs.SetString("k", "y");
+                Assert.AreEqual(2, log.Entries.Count);
+                StringAssert.Contains("works again", log.Entries[1].condition);
+                Assert.AreEqual(LogType.Log, log.Entries[1].type);
             }
+            Assert.AreEqual("y", PlayerPrefs.GetString("k"));
         }
     }
 

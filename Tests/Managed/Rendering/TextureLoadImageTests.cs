@@ -57,7 +57,7 @@ namespace OrvelEngineTests
                 });
                 try
                 {
-                    Assert.IsTrue(texture.LoadImage(bytes));
+                    Assert.IsFalse(texture.LoadImage(bytes), "no image is no success");
                     Assert.AreEqual(1, lines.Count);
                     StringAssert.Contains("the " + (bytes == null ? 0 : bytes.Length) + " bytes are neither a PNG nor a JPEG",
                         lines[0]);

@@ -105,12 +105,44 @@ TEST_F(PlayerPrefsStoreTest, AtSignsAreStoredAsUnderscores)
 
 TEST_F(PlayerPrefsStoreTest, SetStringAnswersTheStoresRealResult)
 {
-    EXPECT_FALSE(PlayerPrefs::SetString("", "value"));
     EXPECT_FALSE(PlayerPrefs::SetString("bad", std::string("\xC3\x28", 2))); // not UTF-8
     EXPECT_FALSE(PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN()));
     EXPECT_FALSE(PlayerPrefs::HasKey("bad"));
     EXPECT_TRUE(PlayerPrefs::SetString("ok", "Gr\xC3\xBC\xC3\x9F" "e"));
     EXPECT_TRUE(PlayerPrefs::Sync());
+}
+
+// The empty key (a script's null key) names one entry like any other: each kind is stored under
+// it, read, written to the file and read back from it, and deleted.
+TEST_F(PlayerPrefsStoreTest, TheEmptyKeyIsAKeyLikeAnyOther)
+{
+    EXPECT_FALSE(PlayerPrefs::HasKey(""));
+    EXPECT_EQ(PlayerPrefs::GetString("", "default"), "default");
+    ASSERT_TRUE(PlayerPrefs::SetInt("", 12));
+    EXPECT_EQ(PlayerPrefs::GetInt("", 0), 12);
+    ASSERT_TRUE(PlayerPrefs::SetFloat("", 0.5f));
+    EXPECT_EQ(PlayerPrefs::GetFloat("", 0.0f), 0.5f);
+    ASSERT_TRUE(PlayerPrefs::SetString("", "nameless"));
+    EXPECT_EQ(PlayerPrefs::GetString("", "default"), "nameless");
+    EXPECT_TRUE(PlayerPrefs::HasKey(""));
+    ASSERT_TRUE(PlayerPrefs::SetString("other", "kept"));
+
+    LogCapture engine;
+    SystemLogCapture system;
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    {
+        NSUserDefaults reread(m_StoreFile);
+        std::string value;
+        EXPECT_TRUE(reread.stringForKey("", value)) << ReadText(m_StoreFile);
+        EXPECT_EQ(value, "nameless");
+        EXPECT_EQ(reread.allKeys().size(), 2u);
+    }
+    EXPECT_FALSE(Exists(m_StoreFile + ".corrupt")) << "a store holding the empty key is read back whole";
+    EXPECT_EQ(engine.Count() + system.Lines().size(), 0u) << system.Text();
+
+    PlayerPrefs::DeleteKey("");
+    EXPECT_FALSE(PlayerPrefs::HasKey(""));
+    EXPECT_TRUE(PlayerPrefs::HasKey("other"));
 }
 
 TEST_F(PlayerPrefsStoreTest, ValuesSynchronisedInOneProcessAreReadInAnother)
@@ -212,29 +244,29 @@ TEST_F(PlayerPrefsStoreTest, SyncReportsAFileThatCannotBeWritten)
     const std::string blocker = m_Folder.Write("blocker", "");
     NSUserDefaults::setStandardStorePath(blocker + "/Preferences/store.json");
     PlayerPrefs::SetInt("Level", 9);
-    SystemLogCapture log;
+    LogCapture log;
     EXPECT_FALSE(PlayerPrefs::Sync());
-    ASSERT_FALSE(log.Lines().empty());
-    EXPECT_NE(log.Lines()[0].find("cannot be written"), std::string::npos);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_NE(log.GetMessages()[0].find("cannot be written"), std::string::npos);
     // The value stays and a later Sync to a writable place succeeds.
     EXPECT_EQ(PlayerPrefs::GetInt("Level", 0), 9);
     NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
     EXPECT_FALSE(store.synchronize());
 }
 
-// A store that cannot be written (no data home) fails at every save; the failure is said once,
-// by the store and by the preferences, until a save works again. Each case saves five times.
+// A store that cannot be written (no data home, a full disk) fails at every save; the failure is
+// said once, in the engine's log and by the store alone, until a save works again, which is said
+// once too. Each case saves five times.
 TEST_F(PlayerPrefsStoreTest, AStoreThatCannotBeWrittenSaysSoOncePerRunOfFailures)
 {
     const std::string blocker = m_Folder.Write("blocker", "");
     const struct
     {
         std::string store;
-        const char* systemLine;
-        const char* engineLine;
+        const char* line;
     } cases[] = {
-        { blocker + "/Preferences/store.json", "cannot be written: its folder cannot be made", "could not be saved to" },
-        { "", "the store has no file", "the preferences have no file" },
+        { blocker + "/Preferences/store.json", "cannot be written: its folder cannot be made" },
+        { "", "the store has no file" },
     };
     for (const auto& blocked : cases)
     {
@@ -246,20 +278,22 @@ TEST_F(PlayerPrefsStoreTest, AStoreThatCannotBeWrittenSaysSoOncePerRunOfFailures
         {
             PlayerPrefs::SetInt("Level", save);
             EXPECT_FALSE(PlayerPrefs::Sync());
+            // The shell's pause synchronizes the store itself: still no second line.
+            EXPECT_FALSE(NSUserDefaults::standardUserDefaults().synchronize());
         }
-        EXPECT_EQ(system.Lines().size(), 1u) << system.Text();
-        EXPECT_NE(system.Text().find(blocked.systemLine), std::string::npos) << system.Text();
+        EXPECT_EQ(system.Lines().size(), 0u) << system.Text();
         EXPECT_EQ(engine.Count(), 1u);
-        EXPECT_EQ(engine.CountContaining(blocked.engineLine), 1u);
+        EXPECT_EQ(engine.CountContaining(blocked.line), 1u);
         EXPECT_EQ(PlayerPrefs::GetInt("Level", -1), 4);
     }
     // Nothing was made anywhere for the blocked store.
     EXPECT_EQ(ReadText(blocker), "");
 
-    // After a save that works, the next failure is said again: the store's folder is replaced by
-    // a regular file, given back, and replaced again.
+    // The store's folder is replaced by a regular file, given back, and replaced again: each run of
+    // failures is said once and each end of one once.
     const std::string folder = m_Folder.File("movable");
-    NSUserDefaults::setStandardStorePath(folder + "/store.json");
+    const std::string file = folder + "/store.json";
+    NSUserDefaults::setStandardStorePath(file);
     SystemLogCapture system;
     LogCapture engine;
     auto block = [&](const char* aside) {
@@ -267,6 +301,7 @@ TEST_F(PlayerPrefsStoreTest, AStoreThatCannotBeWrittenSaysSoOncePerRunOfFailures
     };
     PlayerPrefs::SetInt("Level", 1);
     EXPECT_TRUE(PlayerPrefs::Sync());
+    EXPECT_EQ(engine.Count(), 0u) << "a store that always worked says nothing";
     ASSERT_TRUE(block("first-aside"));
     for (int save = 0; save < 3; ++save)
     {
@@ -275,12 +310,29 @@ TEST_F(PlayerPrefsStoreTest, AStoreThatCannotBeWrittenSaysSoOncePerRunOfFailures
     }
     ASSERT_EQ(unlink(folder.c_str()), 0);
     EXPECT_TRUE(PlayerPrefs::Sync());
+    PlayerPrefs::SetInt("Level", 6);
+    EXPECT_TRUE(PlayerPrefs::Sync());
     ASSERT_TRUE(block("second-aside"));
     PlayerPrefs::SetInt("Level", 5);
     EXPECT_FALSE(PlayerPrefs::Sync());
     EXPECT_FALSE(PlayerPrefs::Sync());
-    EXPECT_EQ(engine.CountContaining("could not be saved to"), 2u);
-    EXPECT_EQ(system.Lines().size(), 2u) << system.Text();
+    ASSERT_EQ(unlink(folder.c_str()), 0);
+    EXPECT_TRUE(NSUserDefaults::standardUserDefaults().synchronize());
+    const std::vector<std::string>& lines = engine.GetMessages();
+    ASSERT_EQ(lines.size(), 4u);
+    for (int run = 0; run < 2; ++run)
+    {
+        EXPECT_EQ(lines[2 * run].rfind("User defaults \"" + file + "\" cannot be written: ", 0), 0u) << lines[2 * run];
+        EXPECT_EQ(lines[2 * run + 1], "Writing " + file + " works again");
+    }
+    EXPECT_EQ(system.Lines().size(), 0u) << system.Text();
+
+    // A store with no reporter of its own says the same in the system log.
+    NSUserDefaults loose(blocker + "/store.json");
+    loose.setInteger("Level", 1);
+    EXPECT_FALSE(loose.synchronize());
+    EXPECT_FALSE(loose.synchronize());
+    EXPECT_EQ(system.Lines().size(), 1u) << system.Text();
 }
 
 TEST_F(PlayerPrefsStoreTest, SafeFromManyThreads)

@@ -82,6 +82,7 @@ TEST(OrvelDefaultAllocator, FreedBlocksAreReusedAndReturnedWhenTheThreadEnds)
     void* first = allocator.Allocate(48, 16);
     allocator.Deallocate(first);
     EXPECT_FALSE(allocator.Contains(first));   // parked in this thread's cache, not live
+    EXPECT_EQ(allocator.GetCurrentThreadCachedBlockCount(), 1);
     void* second = allocator.Allocate(40, 16);  // same size class
     EXPECT_EQ(second, first);
     EXPECT_EQ(allocator.GetPtrSize(second), 40u);
@@ -104,6 +105,37 @@ TEST(OrvelDefaultAllocator, FreedBlocksAreReusedAndReturnedWhenTheThreadEnds)
     EXPECT_EQ(allocator.GetReservedBytes(), 0u);
     EXPECT_EQ(allocator.GetOverheadBytes(), allocator.GetIndexTableBytes());
     EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+}
+
+// A parked block's link overwritten after its free (a write after a free, as at a process's exit
+// with other threads still running): the cache's release follows its list no further than its own
+// parked blocks, and nothing that is not the allocator's reaches the system heap's free, whether
+// the cache is released or the allocator ends with it. In a child process: the system heap ends a
+// process that frees a stranger.
+void ReleaseABrokenParkedList(bool endingTheAllocator)
+{
+    alignas(16) static unsigned char stranger[256] = {};
+    DefaultAllocator* allocator = new DefaultAllocator("test");
+    void* first = allocator->Allocate(48, 16);
+    void* second = allocator->Allocate(48, 16);
+    allocator->Deallocate(second);
+    allocator->Deallocate(first);   // heads the class's list, linked to the second
+    void* foreign = stranger + 64;
+    std::memcpy(first, &foreign, sizeof(foreign));
+    if (!endingTheAllocator)
+    {
+        allocator->ReleaseCurrentThreadCache();
+        if (allocator->GetCurrentThreadCachedBlockCount() != 0)
+            std::exit(3);
+    }
+    delete allocator;
+    std::exit(0);
+}
+
+TEST(OrvelDefaultAllocator, ABrokenParkedListFreesOnlyTheAllocatorsOwnBlocks)
+{
+    EXPECT_EXIT(ReleaseABrokenParkedList(false), ::testing::ExitedWithCode(0), "") << "the cache released";
+    EXPECT_EXIT(ReleaseABrokenParkedList(true), ::testing::ExitedWithCode(0), "") << "the allocator ended";
 }
 
 TEST(OrvelDefaultAllocator, BlocksMoveFreelyBetweenThreads)

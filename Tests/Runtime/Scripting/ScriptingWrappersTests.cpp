@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -123,6 +124,38 @@ TEST(ScriptingWrappers, StringConversions)
     }
     EXPECT_EQ(3, mono_string_length(CStringToManagedString("abc")));
     EXPECT_EQ(0, mono_string_length(CStringToManagedString("\xC3"))); // not UTF-8
+
+    // Text that is not UTF-8 is the empty string in every form; what the engine's conversion
+    // reads as one character (a surrogate or a code point past U+10FFFF) is that character.
+    const struct
+    {
+        std::string bytes;
+        std::u16string managed;
+    } texts[] = {
+        { "a\xC3(", u"" },                       // a bad continuation byte
+        { "caf\xE9 ok", u"" },                   // Latin-1
+        { "ok \xE2\x82", u"" },                  // cut off by the end
+        { "\xC0\xAF", u"" },                     // overlong
+        { "\xF8\x88\x80\x80\x80", u"" },          // five bytes
+        { "\xED\xA0\x80z", u"\uFFFDz" },          // a surrogate written in UTF-8
+        { "\xF4\x90\x80\x80", u"\uFFFD" },         // past U+10FFFF
+        { "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", u"\u00E9t\u00E9 \U0001F600" },
+        { std::string("a\0b", 3), std::u16string(u"a\0b", 3) }, // a counted text keeps its zero byte
+    };
+    for (const auto& text : texts)
+    {
+        MonoString* counted = StdStringToManagedString(text.bytes);
+        ASSERT_NE(nullptr, counted) << text.bytes;
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(mono_string_chars(counted)), mono_string_length(counted)),
+            text.managed)
+            << text.bytes;
+        if (text.bytes.find('\0') != std::string::npos)
+            continue;
+        MonoString* terminated = CStringToManagedString(text.bytes.c_str());
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(mono_string_chars(terminated)), mono_string_length(terminated)),
+            text.managed)
+            << text.bytes;
+    }
 }
 
 TEST(ScriptingWrappers, ClassIDOfAManagedClassHierarchy)

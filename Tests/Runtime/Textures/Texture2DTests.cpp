@@ -250,6 +250,7 @@ TEST_F(Texture2DTest, HostileStoredFieldsLeaveAnEmptyTexture)
         const char* what;
         int offset;
         SInt32 value;
+        std::size_t stored = 0; // bytes stored after the data
     };
     const Case cases[] = {
         { "width out of range", kAtWidth, 20000 },
@@ -261,10 +262,13 @@ TEST_F(Texture2DTest, HostileStoredFieldsLeaveAnEmptyTexture)
         { "six images in a plain texture", kAtImageCount, 6 },
         { "byte count short of the image", kAtByteCount, 60 },
         { "byte count past the data", kAtByteCount, 1000 },
+        { "surplus data stored past the image", kAtByteCount, 68, 4 },
+        { "a whole second image stored in a plain texture", kAtByteCount, 128, 64 },
     };
     for (const Case& c : cases)
     {
         std::vector<UInt8> bytes = good;
+        bytes.resize(bytes.size() + c.stored, 0x5A);
         Poke(bytes, c.offset, c.value);
         Texture2D* texture = NewTexture<Texture2D>();
         gltest::LogMessages log;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "Tests/Common/ChildProcess.h"
-#include "Tests/Common/ChildProcess.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/ScriptMessages.h"
+#include "Tools/GameContent/GameMeshes.h"
 
 namespace
 {
@@ -53,6 +53,25 @@ namespace
             if (constant.size() > 4 && constant.compare(constant.size() - 4, 4, "Path") == 0)
                 assets += R"({ "path": ")" + path + R"(", "class": "TextAsset" }, )";
         return R"("resources": { "assets": [ )" + assets + extra + " ] }";
+    }
+
+    // The game's resources (above) with their own `files`.
+    std::string ResourcesFiles(const std::string& files)
+    {
+        std::string resources = GameResources(R"({ "path": "Texts/Spare", "class": "TextAsset" })");
+        const std::string opening = R"("resources": { )";
+        return resources.replace(0, opening.size(), opening + R"("files": )" + files + ", ");
+    }
+
+    // The first `count` rows of a grocery table, each kind with its shape's name.
+    std::string KindRows(int count)
+    {
+        std::string rows;
+        for (int type = 1; type <= count; ++type)
+            rows += "kind " + std::to_string(type) + " name=" + GetGroceryShape(type).name
+                + " picture=Art/a.svg colour=1,1,1 "
+                "cell=0,0 brokenCell=0,128 reservedValue=10 minWeight=3 maxWeight=5 crushLoad=12 warnLoad=9\n";
+        return rows;
     }
 
     // Resources holding a language list, its sheets and (optionally) a font over them.
@@ -171,6 +190,30 @@ namespace
                 { "/levels/0/gameObjects/0/components/0/fields/threshold2 (in Scenes/Level.json): HudCounter thresholds" },
                 { { "Scenes/Level.json", R"({ "name": "Levels/A.level", "gameObjects": [ { "path": "Score", "components": [
                     { "script": "HudCounter", "fields": { "threshold1": 30, "threshold2": 20, "threshold3": 40 } } ] } ] })" } } },
+            // The file named is the one that holds the object, found by its path after a placed
+            // prefab has moved it down the level's list.
+            { "a fault in an object of a level's own file", WithScripts(R"([ { "sceneFile": "Scenes/Level.json" } ])"),
+                { "/levels/0/gameObjects/3/components/0/fields/threshold2 (in Scenes/Level/Score.json): HudCounter" },
+                { { "Scenes/Level.json", R"({ "name": "Levels/A.level", "files": [ "Scenes/Level/Score.json" ],
+                    "prefabs": [ { "path": "Kit", "gameObjects": [ { "path": "Part" }, { "path": "Part/Bit" } ] } ],
+                    "gameObjects": [ { "path": "Box", "instanceOf": "Kit" },
+                                     { "fromFile": "Scenes/Level/Score.json" } ] })" },
+                  { "Scenes/Level/Score.json", R"({ "gameObjects": [ { "path": "Score", "components": [
+                    { "script": "HudCounter",
+                      "fields": { "threshold1": 30, "threshold2": 20, "threshold3": 40 } } ] } ] })" } } },
+            // The game counts kGroceryTypeCount kinds (GroceryRecord.TypeCount); a table one short disagrees.
+            { "a grocery table of a kind fewer than the game's", WithScripts(R"([ { "name": "Levels/A.level" } ], )",
+                ResourcesFiles(R"([ "Library.json" ])")),
+                { "kinds.txt: the grocery table has " + std::to_string(kGroceryTypeCount - 1) + " kinds" },
+                { { "Library.json", R"({ "assets": [ { "forEachGrocery": "kinds.txt",
+                    "item": { "path": "Kinds/{NN}", "class": "TextAsset" } } ] })" },
+                  { "kinds.txt", KindRows(kGroceryTypeCount - 1) } } },
+            { "a fault in a prefab of a resources file", WithScripts(R"([ { "name": "Levels/A.level" } ], )",
+                ResourcesFiles(R"([ "Libraries/Screens.json" ])")),
+                { "/resources/prefabs/0/components/0/fields/threshold2 (in Libraries/Screens.json): HudCounter" },
+                { { "Libraries/Screens.json", R"({ "prefabs": [ { "path": "Screens/Score", "components": [
+                    { "script": "HudCounter",
+                      "fields": { "threshold1": 30, "threshold2": 20, "threshold3": 40 } } ] } ] })" } } },
             { "a meter's first threshold at 0", OneScript("HudMeter", R"({ "threshold1": 0, "threshold2": 5, "threshold3": 30 })"),
                 { "/levels/0/gameObjects/0/components/0/fields/threshold1: HudMeter thresholds 0.000000, 5.000000, 30.000000 start at or below 0" } },
             { "a clock rising from 0", OneScript("HudStars", R"({ "threshold1": 0, "threshold2": 20, "threshold3": 40 })"),

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -647,6 +648,40 @@ namespace
                                      << *where.begin() << (where.size() > 1 ? " and elsewhere" : "");
             }
         }
+    }
+}
+
+namespace
+{
+    // The achievement table (AchievementManager's achievements, as many as its Count): each one's
+    // title and description, "achievement_<id>_title" and "_description" looked up ignoring case,
+    // stand in both sheets as ACHIEVEMENT_<ID>_TITLE and ACHIEVEMENT_<ID>_DESCRIPTION with a text.
+    TEST(GameTexts, EveryAchievementHasItsTitleAndDescriptionInBothLanguages)
+    {
+        const Sources sources = ReadSources(std::string(ORVEL_SOURCE_DIR) + "/Managed/Game");
+        const std::set<std::string> ids = CodeAchievementIds(sources);
+        std::map<std::string, std::int32_t> constants;
+        std::string error;
+        ASSERT_TRUE(AssemblyConstantInts(
+            std::string(ORVEL_MANAGED_FOLDER) + "/Assembly-Game.dll", "AchievementManager", constants, error))
+            << error;
+        ASSERT_EQ(constants.count("Count"), 1u);
+        EXPECT_EQ(ids.size(), std::size_t(constants["Count"]))
+            << "the achievements the code makes are AchievementManager.Count";
+        const std::vector<LanguageSheet> sheets = GameSheets();
+        ASSERT_EQ(sheets.size(), 2u);
+        for (const LanguageSheet& sheet : sheets)
+            for (const std::string& id : ids)
+                for (const char* suffix : { "_TITLE", "_DESCRIPTION" })
+                {
+                    std::string key = "ACHIEVEMENT_" + id + suffix;
+                    std::transform(
+                        key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+                    const auto text = std::find_if(sheet.texts.begin(), sheet.texts.end(),
+                        [&](const std::pair<std::string, std::string>& entry) { return entry.first == key; });
+                    EXPECT_TRUE(text != sheet.texts.end() && !text->second.empty())
+                        << sheet.file << " has no text " << key;
+                }
     }
 }
 

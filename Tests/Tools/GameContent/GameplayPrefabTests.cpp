@@ -20,6 +20,7 @@
 #include "Tools/DataBuilder/BuildErrors.h"
 #include "Tools/GameContent/GameMeshes.h"
 #include "Tools/GameContent/SpriteAtlases.h"
+#include "Tools/GameContent/GroceryTable.h"
 #include "Tests/Tools/GameContent/AtlasRecipe.h"
 
 namespace
@@ -29,7 +30,11 @@ namespace
         const std::string content = ORVEL_GAME_CONTENT;
         std::string text;
         EXPECT_TRUE(ReadFileToString(content.substr(0, content.rfind('/')) + "/Prefabs/Gameplay.json", text));
-        return nlohmann::json::parse(text);
+        // The kinds' prefabs, meshes and cells, as the content program makes them from the grocery table.
+        nlohmann::json description = nlohmann::json::parse(text);
+        BuildErrors errors;
+        EXPECT_TRUE(ExpandGroceryKinds(description, JsonPath(), content.substr(0, content.rfind('/')), errors));
+        return description;
     }
 
     // An atlas recipe of the description by the game name of its path.
@@ -355,19 +360,25 @@ namespace
         const nlohmann::json atlas = { { "width", 16 }, { "height", 16 }, { "cells", { { { "name", "body1" }, { "rect", { 0, 0, 8, 8 } } } } } };
         nlohmann::json description = { { "resources",
             { { "assets",
-                  { { { "path", "A" }, { "atlas", atlas } }, { { "path", "M0" }, { "mesh", { { "grocery", 11 }, { "atlas", "A" } } } },
+                  { { { "path", "A" }, { "atlas", atlas } },
+                      { { "path", "M0" }, { "mesh", { { "grocery", kGroceryTypeCount + 1 }, { "atlas", "A" } } } },
                       { { "path", "M1" }, { "mesh", { { "grocery", 1 }, { "atlas", "A" } } } },
                       { { "path", "M2" }, { "mesh", { { "prop", "Bag" }, { "atlas", "Nowhere" } } } },
                       { { "path", "M3" }, { "mesh", { { "prop", "Lamp" }, { "atlas", "A" } } } },
-                      { { "path", "M4" }, { "class", "Texture2D" }, { "mesh", { { "broken", 1 }, { "atlas", "A" } } } } } },
-                { "prefabs", { { { "path", "G" }, { "groceryParts", { { "type", 0 } } } }, { { "path", "H" }, { "groceryParts", { { "type", 2 } } } } } } } } };
+                      { { "path", "M4" }, { "class", "Texture2D" },
+                          { "mesh", { { "broken", 1 }, { "atlas", "A" } } } } } },
+                { "prefabs",
+                    { { { "path", "G" }, { "groceryParts", { { "type", 0 } } } },
+                        { { "path", "H" }, { "groceryParts", { { "type", 2 } } } } } } } } };
         BuildErrors errors;
         EXPECT_FALSE(ExpandGameplayContent(description, errors));
-        const std::vector<std::string> expected = { "/resources/assets/1/mesh: there is no grocery type 11 (1 to 10)",
+        const std::string kinds = std::to_string(kGroceryTypeCount);
+        const std::vector<std::string> expected = { "/resources/assets/1/mesh: there is no grocery type "
+                + std::to_string(kGroceryTypeCount + 1) + " (1 to " + kinds + ")",
             "/resources/assets/2/mesh: the atlas has no cells \"eyes\" and \"mouth\" (or cells named from them)",
             "/resources/assets/3/mesh/atlas: there is no atlas recipe \"Nowhere\" among these assets",
             "/resources/assets/4/mesh: there is no prop \"Lamp\"", "/resources/assets/5/class: an asset with a mesh recipe is a Mesh, not \"Texture2D\"",
-            "/resources/prefabs/0/groceryParts/type: the grocery parts name a grocery \"type\" from 1 to 10" };
+            "/resources/prefabs/0/groceryParts/type: the grocery parts name a grocery \"type\" from 1 to " + kinds };
         ASSERT_GE(errors.Lines().size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i)
             EXPECT_EQ(errors.Lines()[i], expected[i]);

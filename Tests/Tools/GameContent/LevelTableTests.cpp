@@ -17,6 +17,7 @@
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
+#include "Tools/GameContent/GameMeshes.h"
 #include "Tools/GameContent/GeneratedContent.h"
 #include "Tools/GameContent/LevelTable.h"
 
@@ -34,7 +35,13 @@ namespace
     const char* const kRow = "mode=D tuning=easy goal=LevelGoalC objective=clock thresholds=30,20,12 deliver=1,2,1 "
                              "bonus1=FullBagRule,threshold:50 bonus2=ReleaseCountRule,target:4";
 
-    const nlohmann::json* Object(const nlohmann::json& level, const std::string& path)
+    // The kinds of grocery, and the type after the last.
+    const std::string kKinds = std::to_string(kGroceryTypeCount), kNoKind = std::to_string(kGroceryTypeCount + 1);
+    const std::string kNoKindProblem = "grocery types 1 to " + kKinds + ", not \"" + kNoKind + "\"";
+    const std::string kMouseProblem =
+        "grocery types 1 to " + kKinds + ", not \"mouse\" (nor a delivery the template names)";
+
+    const nlohmann::json* LevelObject(const nlohmann::json& level, const std::string& path)
     {
         for (const nlohmann::json& object : level["gameObjects"])
             if (object["path"] == path)
@@ -42,9 +49,10 @@ namespace
         return nullptr;
     }
 
-    const nlohmann::json* Component(const nlohmann::json& level, const std::string& path, const std::string& script)
+    const nlohmann::json* LevelComponent(
+        const nlohmann::json& level, const std::string& path, const std::string& script)
     {
-        const nlohmann::json* object = Object(level, path);
+        const nlohmann::json* object = LevelObject(level, path);
         if (object == nullptr || !object->contains("components"))
             return nullptr;
         for (const nlohmann::json& component : (*object)["components"])
@@ -78,66 +86,67 @@ namespace
         EXPECT_EQ(level["name"], "Levels/L1.level");
         EXPECT_FALSE(level.contains("groceryPrefabs"));
 
-        const nlohmann::json* mode = Component(level, "Mode", "GameModeD");
+        const nlohmann::json* mode = LevelComponent(level, "Mode", "GameModeD");
         ASSERT_NE(mode, nullptr);
         EXPECT_EQ((*mode)["fields"]["altStyle"], true);
         EXPECT_EQ((*mode)["fields"]["ruleObjects"],
             nlohmann::json::parse(R"([ { "ref": "Rules/TimeLimit" }, { "ref": "Rules/Rule1" } ])"));
-        const nlohmann::json* tuning = Component(level, "Mode", "TuningData");
+        const nlohmann::json* tuning = LevelComponent(level, "Mode", "TuningData");
         ASSERT_NE(tuning, nullptr);
         EXPECT_EQ((*tuning)["fields"], nlohmann::json::parse(R"({ "beltMode": 0, "prefillBelt": true, "killAreaOn": false,
             "startPause": 1, "spawnInterval": 1.5, "startSpeed": 2, "speedUpDelay": 10, "speedUpRate": 0.1, "beltMaxSpeed": 5,
             "blockedPause": 0.5 })"));
-        EXPECT_NE(Component(level, "Mode", "LevelGoalC"), nullptr);
+        EXPECT_NE(LevelComponent(level, "Mode", "LevelGoalC"), nullptr);
 
-        const nlohmann::json* widget = Component(level, "LevelSetup", "HudStars");
+        const nlohmann::json* widget = LevelComponent(level, "LevelSetup", "HudStars");
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ((*widget)["fields"], nlohmann::json::parse(R"({ "threshold1": 30.0, "threshold2": 20.0, "threshold3": 12.0 })"));
-        const nlohmann::json* setup = Component(level, "LevelSetup", "LevelSetup");
+        const nlohmann::json* setup = LevelComponent(level, "LevelSetup", "LevelSetup");
         ASSERT_NE(setup, nullptr);
         EXPECT_EQ((*setup)["fields"]["objective"], nlohmann::json::parse(R"({ "ref": "LevelSetup", "script": "HudStars" })"));
         EXPECT_EQ((*setup)["fields"]["ruleObjects"],
             nlohmann::json::parse(R"([ { "ref": "LevelSetup/Bonus1" }, { "ref": "LevelSetup/Bonus2" } ])"));
-        const nlohmann::json* first = Component(level, "LevelSetup/Bonus1", "FullBagRule");
+        const nlohmann::json* first = LevelComponent(level, "LevelSetup/Bonus1", "FullBagRule");
         ASSERT_NE(first, nullptr);
         EXPECT_EQ((*first)["fields"]["threshold"], 50);
         EXPECT_EQ((*first)["fields"]["labelKey"], "BONUS_FULL");
         EXPECT_EQ((*first)["fields"]["labels"], nlohmann::json::parse(R"({ "ref": "LevelSetup/Bonus1", "script": "RuleLabels" })"));
-        const nlohmann::json* labels = Component(level, "LevelSetup/Bonus1", "RuleLabels");
+        const nlohmann::json* labels = LevelComponent(level, "LevelSetup/Bonus1", "RuleLabels");
         ASSERT_NE(labels, nullptr);
         EXPECT_EQ((*labels)["fields"]["labels"][0]["textKey"], "BONUS_FULL");
         // The second names no caption: it gets its rule class's caption of the sheets.
-        const nlohmann::json* second = Component(level, "LevelSetup/Bonus2", "ReleaseCountRule");
+        const nlohmann::json* second = LevelComponent(level, "LevelSetup/Bonus2", "ReleaseCountRule");
         ASSERT_NE(second, nullptr);
         EXPECT_EQ((*second)["fields"]["labelKey"], "BONUS_RELEASE_COUNT");
-        EXPECT_EQ((*Component(level, "LevelSetup/Bonus2", "RuleLabels"))["fields"]["labels"][0]["textKey"], "BONUS_RELEASE_COUNT");
+        EXPECT_EQ((*LevelComponent(level, "LevelSetup/Bonus2", "RuleLabels"))["fields"]["labels"][0]["textKey"],
+            "BONUS_RELEASE_COUNT");
 
-        const nlohmann::json* limit = Component(level, "Rules/TimeLimit", "HintRule");
+        const nlohmann::json* limit = LevelComponent(level, "Rules/TimeLimit", "HintRule");
         ASSERT_NE(limit, nullptr);
         EXPECT_EQ((*limit)["fields"], nlohmann::json::parse(R"({ "timeLimit": 40.0, "triggerAction": 2, "kind": 1 })"));
-        const nlohmann::json* extra = Component(level, "Rules/Rule1", "LevelEventRule");
+        const nlohmann::json* extra = LevelComponent(level, "Rules/Rule1", "LevelEventRule");
         ASSERT_NE(extra, nullptr);
         EXPECT_EQ((*extra)["fields"], nlohmann::json::parse(R"({ "maxBags": 2, "triggerAction": 1 })"));
-        EXPECT_NE(Object(level, "Rules"), nullptr);
+        EXPECT_NE(LevelObject(level, "Rules"), nullptr);
 
-        const nlohmann::json* trigger = Component(level, "RandomEvents/Delivery", "RandomEventTrigger");
+        const nlohmann::json* trigger = LevelComponent(level, "RandomEvents/Delivery", "RandomEventTrigger");
         ASSERT_NE(trigger, nullptr);
         EXPECT_EQ((*trigger)["fields"], nlohmann::json::parse(R"({ "items": [ { "ref": "Groceries/One" }, { "ref": "Groceries/Two" },
             { "ref": "Groceries/One" } ], "loop": false, "randomOrder": true })"));
-        const nlohmann::json* kept = Object(level, "KillZone");
+        const nlohmann::json* kept = LevelObject(level, "KillZone");
         ASSERT_NE(kept, nullptr);
         EXPECT_FALSE(kept->contains("levelOption"));
-        EXPECT_EQ((*Component(level, "Belt", "ConveyorBelt"))["fields"]["speedFactor"], 0.5);
+        EXPECT_EQ((*LevelComponent(level, "Belt", "ConveyorBelt"))["fields"]["speedFactor"], 0.5);
 
         // Without the options: the option's object goes, the stand-in takes its default, the time
         // limit (here none) leaves no rule object.
         LevelTable plain;
         ASSERT_TRUE(ParseLevelTable(std::string(kTuning) + "level L2 " + kRow + "\n", JsonPath(), plain, errors)) << Joined(errors);
         ASSERT_TRUE(MakeLevelScene(nlohmann::json::parse(kTemplate), plain.rows[0], plain, JsonPath(), level, errors)) << Joined(errors);
-        EXPECT_EQ(Object(level, "KillZone"), nullptr);
-        EXPECT_EQ(Object(level, "Rules"), nullptr);
-        EXPECT_EQ((*Component(level, "Belt", "ConveyorBelt"))["fields"]["speedFactor"], 1);
-        EXPECT_EQ((*Component(level, "Mode", "GameModeD"))["fields"]["ruleObjects"], nlohmann::json::array());
+        EXPECT_EQ(LevelObject(level, "KillZone"), nullptr);
+        EXPECT_EQ(LevelObject(level, "Rules"), nullptr);
+        EXPECT_EQ((*LevelComponent(level, "Belt", "ConveyorBelt"))["fields"]["speedFactor"], 1);
+        EXPECT_EQ((*LevelComponent(level, "Mode", "GameModeD"))["fields"]["ruleObjects"], nlohmann::json::array());
 
         // A delivery the template names by a word (the critter) comes among the groceries.
         LevelTable critter;
@@ -145,7 +154,7 @@ namespace
         withCritter.replace(withCritter.find("deliver=1,2,1"), 13, "deliver=2,critter,1");
         ASSERT_TRUE(ParseLevelTable(std::string(kTuning) + "level L3 " + withCritter + "\n", JsonPath(), critter, errors)) << Joined(errors);
         ASSERT_TRUE(MakeLevelScene(nlohmann::json::parse(kTemplate), critter.rows[0], critter, JsonPath(), level, errors)) << Joined(errors);
-        EXPECT_EQ((*Component(level, "RandomEvents/Delivery", "RandomEventTrigger"))["fields"]["items"],
+        EXPECT_EQ((*LevelComponent(level, "RandomEvents/Delivery", "RandomEventTrigger"))["fields"]["items"],
             nlohmann::json::parse(R"([ { "ref": "Groceries/Two" }, { "ref": "Gameplay/Critter" }, { "ref": "Groceries/One" } ])"));
     }
 
@@ -180,9 +189,9 @@ namespace
             { row + " startSpeed=fast", "\"startSpeed\" takes a number, not \"fast\"" },
             { row + " killAreaOn=yes", "\"killAreaOn\" takes true or false" },
             { row + " blockedPause=-1", "\"blockedPause\" is not below 0" },
-            { replaced("deliver=1,2,1", "deliver=1,11"), "grocery types 1 to 10, not \"11\"" },
+            { replaced("deliver=1,2,1", "deliver=1," + kNoKind), kNoKindProblem.c_str() },
             { replaced("deliver=1,2,1", "deliver=3"), "the template names no prefab for grocery type 3" },
-            { replaced("deliver=1,2,1", "deliver=1,mouse"), "grocery types 1 to 10, not \"mouse\" (nor a delivery the template names)" },
+            { replaced("deliver=1,2,1", "deliver=1,mouse"), kMouseProblem.c_str() },
             { replaced("bonus1=FullBagRule,threshold:50", "bonus1=FullRule"), "\"bonus1\" names no rule class: \"FullRule\"" },
             { replaced("bonus2=ReleaseCountRule,target:4", "bonus2=ReleaseCountRule,target"), "a rule's setting is \"<field>:<value>\"" },
             { replaced(" bonus2=ReleaseCountRule,target:4", ""), "the row needs \"bonus2\"" },
@@ -248,9 +257,9 @@ namespace
             names.push_back(level["name"]);
         EXPECT_EQ(names, (std::vector<std::string>{ "Levels/Start.level", "Levels/A_1.level", "Levels/A_2.level", "Levels/A_3.level",
                              "Levels/B_1.level", "Levels/After.level" }));
-        EXPECT_NE(Component(description["levels"][1], "Mode", "GameModeD"), nullptr);
-        EXPECT_NE(Object(description["levels"][2], "Other"), nullptr);
-        EXPECT_EQ(Object(description["levels"][2], "Mode"), nullptr);
+        EXPECT_NE(LevelComponent(description["levels"][1], "Mode", "GameModeD"), nullptr);
+        EXPECT_NE(LevelObject(description["levels"][2], "Other"), nullptr);
+        EXPECT_EQ(LevelObject(description["levels"][2], "Mode"), nullptr);
 
         const struct { const char* levels; const char* problem; } refused[] = {
             { R"([ { "levelTable": { "template": "level.json", "table": "rows.txt", "packFiles": [ "a.txt", "b.txt" ] } } ])",
@@ -309,10 +318,10 @@ namespace
             const nlohmann::json& level = description["levels"][i];
             if (rows.count(names[i]) == 0)
                 continue;   // a scene of another table
-            const nlohmann::json* setup = Component(level, "LevelSetup", "LevelSetup");
+            const nlohmann::json* setup = LevelComponent(level, "LevelSetup", "LevelSetup");
             ASSERT_NE(setup, nullptr) << names[i];
             EXPECT_EQ((*setup)["fields"]["ruleObjects"].size(), 2u) << names[i];
-            EXPECT_NE(Object(level, "Mode"), nullptr) << names[i];
+            EXPECT_NE(LevelObject(level, "Mode"), nullptr) << names[i];
             EXPECT_TRUE(level.contains("settings")) << names[i];
             // The objective is the one the goal scores on (the goal counts by the objective's
             // kind): points on the meter, released groceries on the timer, bagged ones on the
@@ -323,7 +332,7 @@ namespace
             const nlohmann::json* objective = &(*setup)["fields"]["objective"];
             bool goalFound = false;
             for (const auto& [goal, widget] : kObjectiveOfGoal)
-                if (Component(level, "Mode", goal) != nullptr)
+                if (LevelComponent(level, "Mode", goal) != nullptr)
                 {
                     goalFound = true;
                     EXPECT_EQ((*objective)["script"], widget) << names[i] << " with " << goal;
@@ -332,7 +341,7 @@ namespace
             // Each bonus caption is a key of both sheets.
             for (const char* bonus : { "LevelSetup/Bonus1", "LevelSetup/Bonus2" })
             {
-                const nlohmann::json* labels = Component(level, bonus, "RuleLabels");
+                const nlohmann::json* labels = LevelComponent(level, bonus, "RuleLabels");
                 ASSERT_NE(labels, nullptr) << names[i] << " " << bonus;
                 const std::string key = (*labels)["fields"]["labels"][0]["textKey"];
                 for (const std::string& sheet : { sheets.first, sheets.second })

@@ -9,6 +9,7 @@
 #include "TestPaths.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -212,5 +213,25 @@ namespace
             EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [&](const std::string& part) { return path.rfind(part + "/", 0) == 0 || path == part; }))
                 << path << " is under none of the HUD parts";
         }
+    }
+}
+
+namespace
+{
+    // A scene or prefab source is a screen, a card or a family of prefabs a file, so none grows to
+    // thousands of lines that a reader must page through to find one object.
+    TEST(MenuScenes, NoSceneOrPrefabSourceIsOver3000Lines)
+    {
+        std::size_t files = 0;
+        for (const char* folder : { "/Scenes", "/Prefabs" })
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(GameContentFolder() + folder))
+            {
+                if (entry.path().extension() != ".json")
+                    continue;
+                ++files;
+                const std::string text = ReadWholeFile(entry.path().string());
+                EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 3000) << entry.path();
+            }
+        EXPECT_GT(files, 40u);
     }
 }

@@ -231,3 +231,30 @@ TEST(LayerCheck, AFaultyTableIsRefusedWithItsLines)
         "Layers.txt: the folder X names c, which is in no layer\n");
 }
 } // namespace
+
+// The kit's C# sources use no type the game's declare: a use in code is found at its line; the
+// same name in a comment or a text, as a member of the kit's own, or declared by the kit itself is
+// not a use.
+TEST(LayerCheck, AKitSourceUsingATypeOfTheGameIsAFinding)
+{
+    Checkout checkout;
+    checkout.Write("Game/Screens.cs", "public class GameFlow { }\npublic enum GameState { None }\n"
+                                      "public delegate void FlowHandler(int state);\npublic struct Shared { }\n"
+                                      "class Z { }\n");
+    checkout.Write("Kit/Button.cs", "// GameFlow tells the button when to show, as Z\n"
+                                    "public class Button\n{\n    string note = \"GameState\";\n"
+                                    "    public void Show() { GameFlow.instance.Enter(); }\n}\n");
+    checkout.Write(
+        "Kit/Shared.cs", "public struct Shared { int GameStateCount; }\npublic class List { FlowHandler done; }\n");
+    const LayerCheckResult result = checkout.Check("managed Kit below Game\n");
+    EXPECT_EQ(result.managedFilesChecked, 2u);
+    ASSERT_EQ(result.findings.size(), 2u) << Joined(result.findings);
+    EXPECT_EQ(result.findings[0].rfind(
+                  "Kit/Button.cs:5: uses GameFlow, a type of Game (Game/Screens.cs), which stands above Kit", 0),
+        0u)
+        << result.findings[0];
+    EXPECT_EQ(result.findings[1].rfind("Kit/Shared.cs:2: uses FlowHandler, a type of Game (Game/Screens.cs)", 0), 0u)
+        << result.findings[1];
+    // Without the rule nothing of the C# sources is read.
+    EXPECT_EQ(checkout.Check().managedFilesChecked, 0u);
+}

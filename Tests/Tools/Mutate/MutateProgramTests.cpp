@@ -43,11 +43,13 @@ add_library(numbers Runtime/Numbers.cpp)
 add_executable(numbers_tests Tests/NumbersTests.cpp)
 target_link_libraries(numbers_tests numbers)
 add_test(NAME numbers_tests COMMAND numbers_tests)
+set_tests_properties(numbers_tests PROPERTIES TIMEOUT 600)
 add_executable(other_tests Tests/OtherTests.cpp)
 add_test(NAME other_tests COMMAND other_tests)
 )";
 
-// The change: two lines its test pins, one it does not, one whose faults cannot compile.
+// The change: two lines its test pins, one it does not, one whose faults cannot compile, and one
+// whose fault makes the test hang.
 const char* const kChangedNumbers = R"(int Twice(int v)
 {
     return v * 2;
@@ -57,12 +59,20 @@ bool IsSmall(int v)
     return v < 10;
 }
 static_assert(sizeof(char) == 1, "a char is a byte");
+int Step()
+{
+    return 0;
+}
 )";
 
 const char* const kNumbersTests = R"(int Twice(int v);
 bool IsSmall(int v);
+int Step();
 int main()
 {
+    while (Step() != 0)
+    {
+    }
     return Twice(3) == 6 && IsSmall(3) ? 0 : 1;
 }
 )";
@@ -86,15 +96,18 @@ TEST(MutateProgram, EachFaultGetsTheVerdictItsTestsEarnAndTheTreeEndsAsItWas)
     WriteText(root + "/notes.txt", "not committed\n");
     ASSERT_EQ(Shell(root, "cmake -S . -B build -G Ninja && cmake --build build"), 0);
 
-    ChildRun run = RunChildProgram(ORVEL_MUTATE_PATH, {"--checkout", root, "--build", root + "/build", "--jobs", "2"});
+    ChildRun run = RunChildProgram(ORVEL_MUTATE_PATH,
+                                   {"--checkout", root, "--build", root + "/build", "--jobs", "2", "--timeout", "5"});
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
 
     // Twice: '*' -> '/' and 2 -> 3 fail its test; IsSmall: '<' -> '<=' and 10 -> 11 pass it; the
-    // static_assert's '==' -> '!=' and 1 -> 2 do not compile.
-    EXPECT_EQ(Count(run.output, "\nkilled +\\[\\d/6\\] Runtime/Numbers.cpp:3 .* by numbers_tests"), 2) << run.output;
-    EXPECT_EQ(Count(run.output, "\nsurvived +\\[\\d/6\\] Runtime/Numbers.cpp:7 "), 2) << run.output;
-    EXPECT_EQ(Count(run.output, "\ndid not build +\\[\\d/6\\] Runtime/Numbers.cpp:9 "), 2) << run.output;
-    EXPECT_NE(run.output.find("kill rate 50% (2 of 4)"), std::string::npos) << run.output;
+    // static_assert's '==' -> '!=' and 1 -> 2 do not compile; Step's 0 -> 1 hangs the test, which
+    // is stopped at the time limit and caught.
+    EXPECT_EQ(Count(run.output, "\nkilled +\\[\\d/7\\] Runtime/Numbers.cpp:3 .* by numbers_tests"), 2) << run.output;
+    EXPECT_EQ(Count(run.output, "\nsurvived +\\[\\d/7\\] Runtime/Numbers.cpp:7 "), 2) << run.output;
+    EXPECT_EQ(Count(run.output, "\ndid not build +\\[\\d/7\\] Runtime/Numbers.cpp:9 "), 2) << run.output;
+    EXPECT_EQ(Count(run.output, "\nkilled +\\[\\d/7\\] Runtime/Numbers.cpp:12 .* ran past 5 s"), 1) << run.output;
+    EXPECT_NE(run.output.find("kill rate 60% (3 of 5)"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("git status is as it was"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("other_tests"), std::string::npos) << "ran a test that does not use the library";
 
@@ -110,7 +123,8 @@ TEST(MutateProgram, AFileLeftMutatedByAKilledRunIsRestoredBeforeTheNextRun)
     WriteText(root + "/CMakeLists.txt", "cmake_minimum_required(VERSION 3.20)\nproject(p NONE)\n");
     WriteText(root + "/Runtime/A.cpp", "int A() { return 1; }\n");
     ASSERT_EQ(Shell(root, "git init -q -b main . && git -c user.name=t -c user.email=t@t.invalid add -A && "
-                          "git -c user.name=t -c user.email=t@t.invalid commit -qm base && cmake -S . -B build -G Ninja"),
+                          "git -c user.name=t -c user.email=t@t.invalid commit -qm base && "
+                          "cmake -S . -B build -G Ninja"),
               0);
     // What a run killed outright leaves: the fault in the tree and the copy beside the build.
     WriteText(root + "/build/orvel-mutate-restore", "Runtime/A.cpp\nint A() { return 1; }\n");
@@ -149,9 +163,11 @@ TEST(MutateProgram, AnArgumentWithoutItsValueOrOutOfRangeIsRefusedWithTheUsage)
     TemporaryFolder scratch;
     const std::string root = scratch / "checkout";
     WriteText(root + "/CMakeLists.txt", "cmake_minimum_required(VERSION 3.20)\nproject(p NONE)\n");
-    ASSERT_EQ(Shell(root, "git init -q -b main . && git -c user.name=t -c user.email=t@t.invalid commit -q --allow-empty -m base && "
+    ASSERT_EQ(Shell(root, "git init -q -b main . && "
+                          "git -c user.name=t -c user.email=t@t.invalid commit -q --allow-empty -m base && "
                           "cmake -S . -B build -G Ninja"),
               0);
-    ChildRun run = RunChildProgram(ORVEL_MUTATE_PATH, {"--checkout", root, "--build", root + "/build", "--budget", "0.5", "--list"});
+    ChildRun run = RunChildProgram(ORVEL_MUTATE_PATH,
+                                   {"--checkout", root, "--build", root + "/build", "--budget", "0.5", "--list"});
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
 }

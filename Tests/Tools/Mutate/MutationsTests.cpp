@@ -47,7 +47,8 @@ TEST(MutationsOfLine, EachOperatorKindGivesItsFaultsAndNothingElse)
     const LineCase cases[] = {
         {"    if (count < limit)", {"    if (count <= limit)"}},
         {"    if (count <= limit)", {"    if (count < limit)"}},
-        {"    if (a > b && c >= d)", {"    if (a >= b && c >= d)", "    if (a > b && c > d)", "    if (a > b || c >= d)"}},
+        {"    if (a > b && c >= d)",
+         {"    if (a >= b && c >= d)", "    if (a > b && c > d)", "    if (a > b || c >= d)"}},
         {"    ok = x == y || !done;",
          {"    ok = x != y || !done;", "    ok = x == y && !done;", "    ok = x == y || done;"}},
         {"    total = a + b * c;", {"    total = a - b * c;", "    total = a + b / c;"}},
@@ -81,7 +82,8 @@ TEST(MutationsOfLine, CommentsStringsAndPreprocessorLinesAreNeverMutated)
         {"    /* a < b */ x = 1;", {"    /* a < b */ x = 2;"}},
         {"#if VALUE > 3", {}},
         {"    char c = '<'; bool b = c == d;", {"    char c = '<'; bool b = c != d;"}},
-        {"    var s = @\"C:\\dir\"\" < 1\"; y = 2;", {"    var s = @\"C:\\dir\"\" < 1\"; y = 3;"}, mutate::Language::CSharp},
+        {"    var s = @\"C:\\dir\"\" < 1\"; y = 2;", {"    var s = @\"C:\\dir\"\" < 1\"; y = 3;"},
+         mutate::Language::CSharp},
         {"    auto r = R\"x(a < b)x\"; z = 4;", {"    auto r = R\"x(a < b)x\"; z = 5;"}},
         {"    auto u = u8R\"(a < b)\"; z = 4;", {"    auto u = u8R\"(a < b)\"; z = 5;"}},
         {"    var t = $@\"{a}\"\" < 1\"; y = 2;", {"    var t = $@\"{a}\"\" < 1\"; y = 3;"}, mutate::Language::CSharp},
@@ -180,7 +182,8 @@ TEST(BuildGraph, AQueryGivesEachNodesOutputsAndTheDepsLogTheObjectsThatReadAFile
                         "    | Tests/orvel_other_tests\n";
     std::map<std::string, std::vector<std::string>> outputs = mutate::ParseNinjaQuery(query);
     EXPECT_EQ(outputs["/src/Runtime/A.cpp"], (std::vector<std::string>{"Runtime/CMakeFiles/orvel_core.dir/A.cpp.o"}));
-    EXPECT_EQ(outputs["Runtime/liborvel_core.a"], (std::vector<std::string>{"Tests/orvel_core_tests", "Tests/orvel_other_tests"}));
+    EXPECT_EQ(outputs["Runtime/liborvel_core.a"],
+              (std::vector<std::string>{"Tests/orvel_core_tests", "Tests/orvel_other_tests"}));
 
     const char* deps = "Runtime/CMakeFiles/orvel_core.dir/batch1.cpp.o: #deps 3, deps mtime 1 (VALID)\n"
                        "    /src/Runtime/batch1.cpp\n"
@@ -192,7 +195,8 @@ TEST(BuildGraph, AQueryGivesEachNodesOutputsAndTheDepsLogTheObjectsThatReadAFile
                        "    /src/Runtime/A.h\n"
                        "\n";
     EXPECT_EQ(mutate::OutputsDependingOn(deps, "/src/Runtime/A.h"),
-              (std::vector<std::string>{"Runtime/CMakeFiles/orvel_core.dir/batch1.cpp.o", "Runtime/CMakeFiles/orvel_core.dir/B.cpp.o"}));
+              (std::vector<std::string>{"Runtime/CMakeFiles/orvel_core.dir/batch1.cpp.o",
+                                        "Runtime/CMakeFiles/orvel_core.dir/B.cpp.o"}));
     EXPECT_EQ(mutate::OutputsDependingOn(deps, "/src/Runtime/A.cpp"),
               (std::vector<std::string>{"Runtime/CMakeFiles/orvel_core.dir/batch1.cpp.o"}));
     EXPECT_TRUE(mutate::OutputsDependingOn(deps, "/src/Runtime/C.cpp").empty());
@@ -213,7 +217,8 @@ TEST(TestEntries, AnEntryIsChosenByTheOutputsItsCommandOrEnvironmentNames)
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(mutate::EntriesUsing(entries, {"/b/Tests/orvel_core_tests", "/b/orvel-player"}),
               (std::vector<std::string>{"orvel_core_tests", "orvel_player_runs"}));
-    EXPECT_EQ(mutate::EntriesUsing(entries, {"/b/Data/Managed/Game.Tests.dll"}), (std::vector<std::string>{"managed_Game"}));
+    EXPECT_EQ(mutate::EntriesUsing(entries, {"/b/Data/Managed/Game.Tests.dll"}),
+              (std::vector<std::string>{"managed_Game"}));
     EXPECT_TRUE(mutate::EntriesUsing(entries, {"/b/Tests/elsewhere"}).empty());
 
     EXPECT_FALSE(mutate::ParseCTestEntries("{\"tests\": 3}", entries, error));

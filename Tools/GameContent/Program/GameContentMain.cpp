@@ -8,8 +8,9 @@
 // Data/Managed and read for the game's names. Every resource path of the game's names must be a
 // resource of a description that has resources, and every script object must keep the game's content rules
 // (ContentRules.h). Every problem is printed on standard error as
-// "<description>: <JSON path>: <problem>" (with "(in <scene file>)" after the path of a level read
-// from a scene file); then the program exits with status 1 and the bundle folder is left as it was.
+// "<description>: <JSON path>: <problem>" (with "(in <file>)" after the path of a value read from
+// a file: a level's scene file, or the file of a level or of the resources that held the asset,
+// prefab or game object); then the program exits with status 1 and the bundle folder is left as it was.
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "Tools/DataBuilder/ScriptMessages.h"
 #include "Tools/GameContent/ContentRules.h"
 #include "Tools/GameContent/GeneratedContent.h"
+#include "Tools/GameContent/GroceryTable.h"
 
 int main(int argc, char** argv)
 {
@@ -55,8 +57,8 @@ int main(int argc, char** argv)
 
     const std::string& path = positional[0];
     BuildErrors found;
-    // The scene file of each level, named beside the problems of its objects.
-    std::vector<std::string> levelFiles;
+    // The file of each level and object read from one, named beside the problems of its values.
+    ContentOrigins origins;
     std::string text;
     nlohmann::json description;
     if (!ReadFileToString(path, text))
@@ -69,14 +71,20 @@ int main(int argc, char** argv)
         for (const std::string& folder : managedFolders)
             ManagedAssemblyFilesIn(folder, assemblies);
         const std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
-        if (ExpandSceneFiles(description, found, folder, &levelFiles) && ResolveNamedConstantsWith(description, assemblies, found)
-            && ExpandGeneratedContent(description, found, folder))
+        const bool merged = ExpandSceneFiles(description, found, folder, &origins);
+        const bool resolved = merged && ResolveNamedConstantsWith(description, assemblies, found);
+        // Known by their paths from here on: the expansions reorder, drop and add objects.
+        origins.KeyByPath(description);
+        if (resolved && ExpandGeneratedContent(description, found, folder))
         {
             std::map<std::string, std::string> gameNames;
             std::string error;
             for (const std::string& assembly : assemblies)
                 if (!AssemblyGameNames(assembly, gameNames, error))
                     found.AddGeneral(error);
+            // The game's count of grocery types is the grocery table's.
+            for (const auto& [table, kinds] : origins.GroceryTables())
+                CheckGroceryTypeCount(table, kinds, assemblies, found);
             // The game's resources: a description without any is a part of the content, not the game's.
             if (description.contains("resources"))
                 CheckResourcePathConstants(description, gameNames, found);
@@ -89,7 +97,7 @@ int main(int argc, char** argv)
     const bool built = found.Empty() && BuildBundleFromDescription(description, path, positional[1], errors, managedFolders,
         CheckGameContentRules);
     for (const std::string& line : errors.Lines())
-        std::fprintf(stderr, "%s\n", WithLevelFile(line, path, levelFiles).c_str());
+        std::fprintf(stderr, "%s\n", WithContentFile(line, path, description, origins).c_str());
     if (!built)
     {
         std::fprintf(stderr, "%s: %zu problem%s, nothing written\n", path.c_str(), errors.Count(), errors.Count() == 1 ? "" : "s");

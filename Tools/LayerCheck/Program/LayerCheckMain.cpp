@@ -28,8 +28,8 @@ int main(int argc, char** argv)
         std::printf("%s\n", finding.c_str());
     for (const std::string& note : result.notes)
         std::printf("note: %s\n", note.c_str());
-    std::printf("Layer check: %zu include lines and %zu links checked, %zu admitted by the table's exceptions, "
-        "%zu findings\n", result.includeLinesChecked, result.linksChecked, result.exceptionLinesUsed,
-        result.findings.size());
+    std::printf("Layer check: %zu include lines, %zu links and %zu C# sources checked, %zu admitted by the table's "
+        "exceptions, %zu findings\n", result.includeLinesChecked, result.linksChecked, result.managedFilesChecked,
+        result.exceptionLinesUsed, result.findings.size());
     return result.findings.empty() ? 0 : 1;
 }

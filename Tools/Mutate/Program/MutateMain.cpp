@@ -18,6 +18,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <poll.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -76,12 +77,15 @@ void OnSignal(int signal)
 struct CommandResult
 {
     int status = -1;  // exit status, or 128 + signal
+    bool timedOut = false;
     std::string output;
 };
 
 // Runs a command in a process group of its own (so an interrupt reaches all of it), with its
-// standard output and error captured together.
-CommandResult Run(const std::vector<std::string>& argv, const std::string& directory = std::string())
+// standard output and error captured together. With a limit (seconds, above 0), a command still
+// running then is killed, its whole group with it: a test entry's own time limit is CTest's to
+// keep, and a hung program under it must not hold the check for as long as that.
+CommandResult Run(const std::vector<std::string>& argv, double limitSeconds = 0)
 {
     CommandResult result;
     int pipeFds[2];
@@ -105,8 +109,6 @@ CommandResult Run(const std::vector<std::string>& argv, const std::string& direc
         ::dup2(pipeFds[1], 2);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
-        if (!directory.empty() && ::chdir(directory.c_str()) != 0)
-            ::_exit(127);
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
@@ -114,8 +116,23 @@ CommandResult Run(const std::vector<std::string>& argv, const std::string& direc
     gChildGroup = pid;
     ::close(pipeFds[1]);
     char buffer[65536];
+    const auto deadline = Clock::now() + std::chrono::duration<double>(limitSeconds);
     for (;;)
     {
+        if (limitSeconds > 0)
+        {
+            double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+            pollfd readable{pipeFds[0], POLLIN, 0};
+            int ready = left > 0 ? ::poll(&readable, 1, static_cast<int>(left * 1000) + 1) : 0;
+            if (ready == 0)
+            {
+                result.timedOut = true;
+                ::kill(-pid, SIGKILL);
+                break;
+            }
+            if (ready < 0 && errno == EINTR)
+                continue;
+        }
         ssize_t n = ::read(pipeFds[0], buffer, sizeof(buffer));
         if (n > 0)
             result.output.append(buffer, static_cast<std::size_t>(n));
@@ -187,14 +204,15 @@ struct Options
     double budgetMinutes = 15;
     std::uint64_t seed = 1;
     unsigned jobs = 0;
-    int timeoutSeconds = 300;
+    int timeoutSeconds = 600;
     bool listOnly = false;
 };
 
 void Usage(std::ostream& out)
 {
-    out << "usage: scripts/mutate [--base REV] [--checkout DIR] [--build DIR] [--tests REGEX] [--skip REGEX] [--files REGEX]\n"
-           "                      [--sample N] [--budget MINUTES] [--seed N] [--jobs N] [--timeout SECONDS] [--list]\n"
+    out << "usage: scripts/mutate [--base REV] [--checkout DIR] [--build DIR] [--tests REGEX] [--skip REGEX]\n"
+           "                      [--files REGEX] [--sample N] [--budget MINUTES] [--seed N] [--jobs N]\n"
+           "                      [--timeout SECONDS] [--list]\n"
            "  --base REV        the change is the tree against REV (default: where HEAD left main)\n"
            "  --checkout DIR    the checkout to mutate (default: the one holding the current folder)\n"
            "  --build DIR       the build folder whose outputs are rebuilt and tested (default: build,\n"
@@ -206,7 +224,8 @@ void Usage(std::ostream& out)
            "  --budget MINUTES  no mutation starts after this much time (default 15)\n"
            "  --seed N          the draw of the sample (default 1)\n"
            "  --jobs N          CTest's parallel entries (default: the processors)\n"
-           "  --timeout SECONDS a test entry's time limit (default 300)\n"
+           "  --timeout SECONDS the longest one fault's tests may run; then they are stopped and the\n"
+           "                    fault counts as killed (a hang is caught) (default 600)\n"
            "  --list            print the sampled mutations and their tests, run nothing\n";
 }
 
@@ -506,7 +525,8 @@ int main(int argc, char** argv)
             ++uncovered;
             ++survived;
             survivors.push_back(label.str() + "  (no test entry uses what this file feeds)");
-            std::cout << "survived      " << label.str() << "  (no test entry uses what this file feeds)\n" << std::flush;
+            std::cout << "survived      " << label.str() << "  (no test entry uses what this file feeds)\n"
+                      << std::flush;
             continue;
         }
 
@@ -542,10 +562,18 @@ int main(int argc, char** argv)
         }
         else
         {
-            CommandResult tested = Run({"ctest", "--test-dir", build, "-R", NameRegex(target.entries), "--parallel",
-                                        std::to_string(options.jobs), "--timeout", std::to_string(options.timeoutSeconds),
-                                        "--stop-on-failure"});
-            if (tested.status == 0)
+            CommandResult tested =
+                Run({"ctest", "--test-dir", build, "-R", NameRegex(target.entries), "--parallel",
+                     std::to_string(options.jobs), "--timeout", std::to_string(options.timeoutSeconds),
+                     "--stop-on-failure"},
+                    options.timeoutSeconds);
+            if (tested.timedOut)
+            {
+                ++killed;
+                verdict = "killed";
+                detail = "  (its tests ran past " + std::to_string(options.timeoutSeconds) + " s and were stopped)";
+            }
+            else if (tested.status == 0)
             {
                 ++survived;
                 verdict = "survived";

@@ -372,7 +372,7 @@ public class MoreScreen : MonoBehaviour
             YqAnimJitterPosition.Run(newBestBadge.gameObject, new Vector3(0.2f, 0.2f, 0.2f), 0.2f, 0.4f, null, null);
             AudioClip best = SoundLibrary.Level.Get(NewBestClipName) as AudioClip;
             if (sounds != null && best != null)
-                sounds.PlayMusicClip(best, false, 0.4f);
+                sounds.PlaySoundDelayed(best, 0.4f);
         }
     }
 

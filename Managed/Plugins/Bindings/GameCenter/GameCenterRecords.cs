@@ -73,7 +73,11 @@ public class GameCenterPlayer
                 return null;
             }
             Texture2D texture = new Texture2D(0, 0);
-            return texture.LoadImage(bytes) ? texture : null;
+            if (texture.LoadImage(bytes))
+                return texture;
+            // Bytes that are no picture (a cut file): no photo, and no placeholder texture left over.
+            OrvelEngine.Object.Destroy(texture);
+            return null;
         }
     }
 
