@@ -4,7 +4,9 @@
 // first level ("mainData", 10 000 objects: 5 000 game objects with a Transform each) and the
 // first frame. Start-up happens once per process, so it is measured in one iteration. Counters:
 // the phases in milliseconds (the engine's start with the part of it spent waiting for the loading
-// thread's set-up, which the start finishes before the first level is queued); the first level split into its measured parts: waiting (the
+// thread's set-up, which the start finishes before the first level is queued); the first level's
+// time per object read (a small level's fixed costs show against a large one's); the first level
+// split into its measured parts: waiting (the
 // loading thread's delay before it starts reading, the handover of the read to the main thread
 // and the finish after the main-thread part: the times when neither thread works on the load),
 // the loading thread's read (wall and CPU time), integrating and waking the objects; how long the
@@ -183,6 +185,9 @@ namespace
             state.counters["level_vs_plain_file"] = plainMs > 0 ? levelMs / plainMs : 0.0;
             state.counters["first_frame_ms"] = frameMs;
             state.counters["objects"] = integration.objectCount;
+            // The small level's fixed costs show against a large level's in this figure.
+            state.counters["first_level_us_per_object"] =
+                integration.objectCount > 0 ? levelMs * 1000.0 / double(integration.objectCount) : 0.0;
         }
     }
     BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -5,12 +5,49 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeTransfer.h"
 
+#include <mutex>
+
+namespace
+{
+    std::mutex gMadeManagersMutex;
+    GameManager* gFirstMadeManager = nullptr;
+}
+
+GameManager::GameManager(MemLabelId label)
+    : Object(label)
+{
+    std::lock_guard<std::mutex> lock(gMadeManagersMutex);
+    m_NextMade = gFirstMadeManager;
+    if (gFirstMadeManager != nullptr)
+        gFirstMadeManager->m_PreviousMade = this;
+    gFirstMadeManager = this;
+}
+
 GameManager::~GameManager()
 {
     ManagerContext& context = GetManagerContext();
     for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
         if (context.m_Managers[slot] == this)
             SetManagerInContext(slot, nullptr);
+
+    std::lock_guard<std::mutex> lock(gMadeManagersMutex);
+    if (m_PreviousMade != nullptr)
+        m_PreviousMade->m_NextMade = m_NextMade;
+    else
+        gFirstMadeManager = m_NextMade;
+    if (m_NextMade != nullptr)
+        m_NextMade->m_PreviousMade = m_PreviousMade;
+}
+
+void GameManager::FindLiveManagers(std::vector<GameManager*>& out)
+{
+    out.clear();
+    std::lock_guard<std::mutex> lock(gMadeManagersMutex);
+    // A manager read by the loading thread lives once the main thread has registered it; one
+    // being destroyed has left the instance-ID map already, and one without an ID is in no map.
+    for (GameManager* manager = gFirstMadeManager; manager != nullptr; manager = manager->m_NextMade)
+        if (Object::IDToPointerNoLock(manager->GetInstanceID()) == manager)
+            out.push_back(manager);
 }
 
 GameManager* GetGameManagerInSlot(int slot)

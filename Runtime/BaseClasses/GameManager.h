@@ -7,6 +7,8 @@
 // manager context (ManagerContext.h). GameManager also declares the hooks through which the
 // player loop drives managers of other subsystems (physics, networking).
 
+#include <vector>
+
 #include "Runtime/BaseClasses/BaseObject.h"
 
 class Ray;
@@ -15,9 +17,14 @@ class GameManager : public Object
 {
     DECLARE_OBJECT_CLASS(GameManager, Object)
 public:
-    explicit GameManager(MemLabelId label) : Object(label) {}
-    // Clears every manager-context slot that points at this manager.
+    // Joins the list of game managers in existence (on whichever thread makes it).
+    explicit GameManager(MemLabelId label);
+    // Clears every manager-context slot that points at this manager and leaves the list.
     ~GameManager() override;
+
+    // The live game managers, those registered under their instance ID, in no particular order:
+    // the managers are found without a walk over every live object. Main thread.
+    static void FindLiveManagers(std::vector<GameManager*>& out);
 
     // Player-loop hooks, after the Object operations in this order.
     virtual void BeginFixedSteps() {}
@@ -39,6 +46,12 @@ public:
     // Abstract: the factory produces nothing.
     static Object* CreateInstance(MemLabelId label, ObjectCreationMode mode);
     static void RegisterClassRecord();
+
+private:
+    // Every game manager made and not yet destroyed, registered or not; linked under a lock,
+    // since a loading thread makes the managers it reads.
+    GameManager* m_PreviousMade = nullptr;
+    GameManager* m_NextMade = nullptr;
 };
 
 class LevelGameManager : public GameManager

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
+#include <functional>
 #include <set>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -259,15 +259,16 @@ std::string PlayerLoadGlobalManagers(const std::string& file)
     std::string errors;
     for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
         SetManagerInContext(slot, nullptr);
+    std::vector<GameManager*> managers;
+    GameManager::FindLiveManagers(managers);
     for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
     {
         if (!SlotClassHasCode(slot))
             continue;
-        std::vector<Object*> found;
-        Object::FindAllDerivedObjectPointers(SlotClassID(slot), &found, true);
-        found.erase(std::remove_if(found.begin(), found.end(),
-                        [](Object* object) { return !object->IsDerivedFrom(ClassID(GameManager)); }),
-            found.end());
+        std::vector<GameManager*> found;
+        for (GameManager* manager : managers)
+            if (manager->IsDerivedFrom(SlotClassID(slot)))
+                found.push_back(manager);
         if (found.size() == 1)
             SetManagerInContext(slot, found[0]);
         else if (slot < ManagerContext::kGlobalManagerCount)
@@ -289,11 +290,8 @@ void LoadLevelManagers(AwakeQueue& queue)
     queue.AwakeCategoryByInstanceID(AwakeQueue::kManagersQueue, kLoadedFromDiskThreaded);
     queue.Clear(AwakeQueue::kManagersQueue);
 
-    std::vector<Object*> managers;
-    Object::FindAllDerivedObjectPointers(ClassID(GameManager), &managers, false);
-    std::map<int, std::vector<Object*>> byClass;
-    for (Object* manager : managers)
-        byClass[manager->GetCachedClassID()].push_back(manager);
+    std::vector<GameManager*> managers;
+    GameManager::FindLiveManagers(managers);
 
     for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
     {
@@ -301,16 +299,20 @@ void LoadLevelManagers(AwakeQueue& queue)
         if (!SlotClassHasCode(slot))
             continue;
         const int classID = SlotClassID(slot);
+        // Of several managers of the slot's exact class the first in memory is used.
         Object* manager = nullptr;
-        std::vector<Object*>& candidates = byClass[classID];
-        if (candidates.size() == 1)
-            manager = candidates[0];
-        else if (candidates.size() > 1)
+        int candidates = 0;
+        for (GameManager* candidate : managers)
         {
-            ErrorString(std::string("Multiple managers are loaded of type: ") + ClassIDToString(classID));
-            manager = *std::min_element(candidates.begin(), candidates.end(), std::less<Object*>());
+            if (candidate->GetCachedClassID() != classID)
+                continue;
+            ++candidates;
+            if (manager == nullptr || std::less<Object*>()(candidate, manager))
+                manager = candidate;
         }
-        else
+        if (candidates > 1)
+            ErrorString(std::string("Multiple managers are loaded of type: ") + ClassIDToString(classID));
+        else if (candidates == 0)
             manager = ProduceDefaultManager(classID);
         SetManagerInContext(slot, manager);
     }

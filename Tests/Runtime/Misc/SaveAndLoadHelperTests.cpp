@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <initializer_list>
 #include <iterator>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -113,6 +115,85 @@ namespace
                 EXPECT_EQ(manager->GetClassID(), classID) << "slot " << slot;
             }
         }
+    }
+
+    std::vector<GameManager*> LiveManagers()
+    {
+        std::vector<GameManager*> live;
+        GameManager::FindLiveManagers(live);
+        std::sort(live.begin(), live.end());
+        return live;
+    }
+    std::vector<GameManager*> With(std::vector<GameManager*> managers, std::initializer_list<GameManager*> added)
+    {
+        managers.insert(managers.end(), added.begin(), added.end());
+        std::sort(managers.begin(), managers.end());
+        return managers;
+    }
+
+    TEST_F(LevelManagerTest, TheLiveManagersAreTheRegisteredOnesEachOnceUntilDestroyed)
+    {
+        const std::vector<GameManager*> before = LiveManagers();
+        TimeManager* first = ProduceObject<TimeManager>(kMemManager);
+        TimeManager* second = ProduceObject<TimeManager>(kMemManager);
+        GameObject* plain = MakeGameObject("not a manager");
+        // Made the way the loading thread makes what it reads: with an ID, outside the map.
+        Object* read = Object::Produce(ClassID(TimeManager), 2000000001, kMemManager, kCreateObjectFromNonMainThread);
+        ASSERT_NE(read, nullptr);
+        extras = { second, plain, read };
+        EXPECT_EQ(LiveManagers(), With(before, { first, second }));
+
+        DestroySingleObject(first);
+        EXPECT_EQ(LiveManagers(), With(before, { second }));
+
+        // Managers made after a destruction (the allocator hands its block out again) are each
+        // found once, beside those that were there.
+        std::vector<GameManager*> expected = With(before, { second });
+        for (int i = 0; i < 4; ++i)
+        {
+            TimeManager* again = ProduceObject<TimeManager>(kMemManager);
+            extras.push_back(again);
+            expected = With(expected, { again });
+        }
+        EXPECT_EQ(LiveManagers(), expected);
+
+        AwakeQueue queue;
+        queue.Add(*read);
+        queue.RegisterObjectInstanceIDs();
+        EXPECT_EQ(LiveManagers(), With(expected, { static_cast<GameManager*>(read) }));
+    }
+
+    TEST_F(LevelManagerTest, LoadLevelManagersInstallsTheLiveManagersAndReplacesOnesDestroyedOrUnloaded)
+    {
+        TimeManager* time = ProduceObject<TimeManager>(kMemManager);
+        TestLevelManager* render = NewObjectWithLabel<TestLevelManager>(kMemManager);
+        AllocateAndRegisterInstanceID(render);
+        const SInt32 timeID = time->GetInstanceID();
+        AwakeQueue queue;
+        LoadLevelManagers(queue);
+        ASSERT_EQ(GetManagerFromContext(ManagerContext::kTimeManager), time);
+        const std::vector<GameManager*> loaded = LiveManagers();
+        EXPECT_EQ(std::count(loaded.begin(), loaded.end(), render), 1);
+
+        // The level goes with its manager (its class has no code here, so the test puts it in
+        // its slot); the global manager is then destroyed.
+        SetManagerInContext(ManagerContext::kRenderSettings, render);
+        UnloadLevelObjects();
+        const std::vector<GameManager*> unloaded = LiveManagers();
+        std::vector<GameManager*> kept = loaded;
+        kept.erase(std::remove(kept.begin(), kept.end(), render), kept.end());
+        EXPECT_EQ(unloaded, kept) << "every manager but the level's stays";
+        DestroySingleObject(time);
+
+        LogRecorder log;
+        LoadLevelManagers(queue);
+        EXPECT_EQ(log.CountContaining("Multiple managers are loaded"), 0);
+        Object* made = GetManagerFromContext(ManagerContext::kTimeManager);
+        ASSERT_NE(made, nullptr);
+        EXPECT_NE(made->GetInstanceID(), timeID) << "a new TimeManager replaces the destroyed one";
+        EXPECT_EQ(made->GetClassID(), ClassID(TimeManager));
+        const std::vector<GameManager*> reloaded = LiveManagers();
+        EXPECT_EQ(std::count(reloaded.begin(), reloaded.end(), static_cast<GameManager*>(made)), 1);
     }
 
     TEST_F(LevelManagerTest, UnloadLevelObjectsSparesKeptObjectsAndDestroysLevelManagers)
