@@ -157,6 +157,24 @@ namespace
             out.push_back(static_cast<unsigned char>(tag[i]));
     }
 
+    // A loop's first sample is where its player starts from silence: a loop drawn from phase 0
+    // and crossfaded into its own continuation begins wherever its waveform stood at its end,
+    // and a start from silence there is a step. The loop is turned (it stays seamless) to begin at
+    // its first crossing of zero, a few milliseconds in.
+    void StartAtAZeroCrossing(std::vector<float>& loop)
+    {
+        const std::size_t length = loop.size();
+        for (std::size_t i = 0; i < length; ++i)
+        {
+            const float before = loop[(i + length - 1) % length];
+            if ((before < 0.0f) == (loop[i] < 0.0f) && loop[i] != 0.0f)
+                continue;
+            const std::size_t start = std::fabs(before) < std::fabs(loop[i]) ? (i + length - 1) % length : i;
+            std::rotate(loop.begin(), loop.begin() + std::ptrdiff_t(start), loop.end());
+            return;
+        }
+    }
+
     using Voice = void (*)(std::vector<float>&, Noise&);
     struct VoiceEntry
     {
@@ -208,6 +226,7 @@ std::vector<float> SynthesiseSamples(const SoundRecipe& recipe)
                     samples[i] = float(samples[i] * in + samples[length + i] * (1.0 - in));
                 }
                 samples.resize(length);
+                StartAtAZeroCrossing(samples);
             }
             else if (!recipe.loop)
                 FadeTail(samples);

@@ -12,7 +12,8 @@
 //   "music"   a melody of plucked notes over a bass line
 // The seed picks the pitch, the glide, the melody and the noise; the length is the recipe's. A
 // one-shot fades out over its last milliseconds; a loop ("loop" in its recipe) ends where it
-// begins, its start crossfaded with what the voice draws past its end.
+// begins, its start crossfaded with what the voice draws past its end, and it is turned to begin
+// at a crossing of zero, so that starting it from silence makes no step.
 //
 // Levels: the mix has no limiter, so the content keeps it below full scale. The music peaks at
 // kMusicPeak and every other clip at kEffectPeak: the two music sources of the sound manager

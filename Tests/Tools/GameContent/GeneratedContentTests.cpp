@@ -52,6 +52,25 @@ namespace
         EXPECT_EQ(SynthesiseSamples({ "click", 1e-9, 1 }).size(), 1u);
     }
 
+    // A loop starts from silence at its first sample and wraps from its last to its first: both
+    // must be within a step of the waveform, not a jump (the music starts after its intro's tail).
+    TEST(SoundSynthesis, ALoopBeginsAtZeroAndWrapsWithoutAStep)
+    {
+        for (const std::string& voice : SoundVoiceNames())
+        {
+            for (std::uint32_t seed : { 3u, 11u, SoundSeedFromText("Sounds/Music/menu_loop") })
+            {
+                const std::vector<float> samples = SynthesiseSamples({ voice, 0.5, seed, true });
+                ASSERT_EQ(samples.size(), 22050u) << voice;
+                double largestStep = 0;
+                for (std::size_t i = 1; i < samples.size(); ++i)
+                    largestStep = std::max(largestStep, double(std::fabs(samples[i] - samples[i - 1])));
+                EXPECT_LE(std::fabs(samples.front()), 0.5 * largestStep + 1e-6) << voice << " seed " << seed;
+                EXPECT_LE(std::fabs(samples.front() - samples.back()), largestStep + 1e-6) << voice << " seed " << seed;
+            }
+        }
+    }
+
     TEST(SoundSynthesis, TheSeedMakesEachSoundItsOwnAndTheSameSeedTheSameBytes)
     {
         const std::vector<unsigned char> first = EncodeWavPcm16(SynthesiseSamples({ "chime", 0.2, SoundSeedFromText("a") }));
