@@ -101,7 +101,8 @@ void MenuWarmupFrameEnds()
     if (gRecordingFrame)
     {
         gRecordingFrame = false;
-        const std::int64_t compiled = GetManagedCompileTotals().mainThreadMethods - gCompiledAtFrameStart.mainThreadMethods;
+        const std::int64_t compiled = GetManagedCompileTotals().mainThreadMethods -
+            gCompiledAtFrameStart.mainThreadMethods;
         const std::vector<std::string> lines = EndManagedCompileRecording();
         if (GetLoadedLevelIndex() != gLevelAtFrameStart)
         {

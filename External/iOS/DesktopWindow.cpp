@@ -219,7 +219,8 @@ int OnWindowSystemError(Display* display, XErrorEvent* error)
     {
         char text[128] = {};
         XGetErrorText(display, error->error_code, text, sizeof(text) - 1);
-        std::fprintf(stderr, "DesktopWindow: the window system refused a request (%s; request %d.%d, resource 0x%lx)\n", text,
+        std::fprintf(stderr,
+            "DesktopWindow: the window system refused a request (%s; request %d.%d, resource 0x%lx)\n", text,
             static_cast<int>(error->request_code), static_cast<int>(error->minor_code), error->resourceid);
     }
     return 0;

@@ -44,7 +44,8 @@ namespace OrvelEngine
         // Puts the call of the parameterless method on the target at the number (no call when the
         // runtime will not bind it), in the array or, when there is none yet or the number lies
         // beyond it, in a larger copy; returns the array that holds it.
-        internal static PerFrameCall[] BindPerFrameCall(PerFrameCall[] calls, int number, Object target, MethodInfo method)
+        internal static PerFrameCall[] BindPerFrameCall(PerFrameCall[] calls, int number, Object target,
+            MethodInfo method)
         {
             if (calls == null || number >= calls.Length)
             {

@@ -59,8 +59,8 @@ namespace
         const std::size_t bar = line.find('|');
         const std::size_t open = line.find('(');
         const std::size_t colon = line.rfind(':', open);
-        if (bar == std::string::npos || bar == 0 || open == std::string::npos || colon == std::string::npos || colon <= bar + 1 ||
-            line.back() != ')')
+        if (bar == std::string::npos || bar == 0 || open == std::string::npos || colon == std::string::npos ||
+            colon <= bar + 1 || line.back() != ')')
             return nullptr;
         MonoImage* image = mono_image_loaded(line.substr(0, bar).c_str());
         if (image == nullptr)
@@ -77,7 +77,8 @@ namespace
         while (klass != nullptr && segmentEnd != std::string::npos)
         {
             const std::size_t next = path.find('/', segmentEnd + 1);
-            klass = FindNested(klass, path.substr(segmentEnd + 1, next == std::string::npos ? std::string::npos : next - segmentEnd - 1));
+            klass = FindNested(klass,
+                path.substr(segmentEnd + 1, next == std::string::npos ? std::string::npos : next - segmentEnd - 1));
             segmentEnd = next;
         }
         if (klass == nullptr)
@@ -105,7 +106,8 @@ namespace
         if (target == nullptr)
             return nullptr;
         MonoMethod* method = nullptr;
-        for (MonoClass* klass = mono_object_get_class(target); klass != nullptr && method == nullptr; klass = mono_class_get_parent(klass))
+        for (MonoClass* klass = mono_object_get_class(target); klass != nullptr && method == nullptr;
+             klass = mono_class_get_parent(klass))
             method = mono_class_get_method_from_name(klass, name, count);
         if (method == nullptr)
             return nullptr;
@@ -116,7 +118,8 @@ namespace
 
     std::string AssemblyQualifiedName(MonoType* type)
     {
-        MonoObject* name = CallOn(reinterpret_cast<MonoObject*>(mono_type_get_object(mono_domain_get(), type)), "get_AssemblyQualifiedName", nullptr, 0);
+        MonoObject* name = CallOn(reinterpret_cast<MonoObject*>(mono_type_get_object(mono_domain_get(), type)),
+            "get_AssemblyQualifiedName", nullptr, 0);
         if (name == nullptr)
             return std::string();
         char* text = mono_string_to_utf8(reinterpret_cast<MonoString*>(name));
@@ -168,7 +171,8 @@ namespace
             return std::string();
         MonoClass* definitionClass = classInstance ? mono_class_get(image, mono_class_get_type_token(klass)) : klass;
         MonoMethod* definition = mono_get_method(image, mono_method_get_token(method), nullptr);
-        if (definitionClass == nullptr || definition == nullptr || definition == method || mono_method_get_class(definition) != definitionClass)
+        if (definitionClass == nullptr || definition == nullptr || definition == method ||
+            mono_method_get_class(definition) != definitionClass)
             return std::string();
         std::string entry = ManagedWarmupLine(definition);
         if (entry.empty())
@@ -204,7 +208,8 @@ namespace
             mono_array_setref(types, i, mono_type_get_object(mono_domain_get(), type));
         }
         void* arguments[] = { types };
-        MonoObject* instance = CallOn(reinterpret_cast<MonoObject*>(MethodObject(definition)), "MakeGenericMethod", arguments, 1);
+        MonoObject* instance = CallOn(reinterpret_cast<MonoObject*>(MethodObject(definition)), "MakeGenericMethod",
+            arguments, 1);
         MonoObject* handle = CallOn(instance, "get_MethodHandle", nullptr, 0);
         // A method handle holds the runtime's own method.
         return handle != nullptr ? *static_cast<MonoMethod**>(mono_object_unbox(handle)) : nullptr;
@@ -225,7 +230,8 @@ namespace
                 name.push_back('\0');
                 MonoType* type = mono_reflection_type_from_name(name.data(), mono_get_corlib());
                 MonoClass* instance = type != nullptr ? mono_class_from_mono_type(type) : nullptr;
-                MonoGenericContext* context = instance != nullptr && IsGenericInstance(instance) ? mono_class_get_context(instance) : nullptr;
+                MonoGenericContext* context =
+                    instance != nullptr && IsGenericInstance(instance) ? mono_class_get_context(instance) : nullptr;
                 method = context != nullptr ? mono_class_inflate_generic_method(method, context) : nullptr;
             }
             else if (part.rfind(kArgumentMark, 0) == 0 && part.size() > sizeof(kArgumentMark) - 1)
@@ -261,8 +267,8 @@ std::string ManagedWarmupLine(MonoMethod* method)
     if (!path.empty())
     {
         char* parameters = mono_signature_get_desc(signature, true);
-        std::string line = std::string(mono_image_get_name(image)) + "|" + path + ":" + mono_method_get_name(method) + "(" +
-            (parameters != nullptr ? parameters : "") + ")";
+        std::string line = std::string(mono_image_get_name(image)) + "|" + path + ":" + mono_method_get_name(method) +
+            "(" + (parameters != nullptr ? parameters : "") + ")";
         mono_free(parameters);
         if (ResolveManagedWarmupLine(line) == method)
             return line;

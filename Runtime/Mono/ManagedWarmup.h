@@ -12,7 +12,8 @@
 // A method of a generic class's instance or a generic method's instance is named by the line of
 // the definition it was made from, then " @type " and the instantiated class, and " @arg " and
 // each of the method's type arguments, by assembly-qualified names without versions, for example
-// "mscorlib|System.Collections.Generic.List`1:Add(T) @type System.Collections.Generic.List`1[[System.Int32, mscorlib]], mscorlib";
+// "mscorlib|System.Collections.Generic.List`1:Add(T)"
+// " @type System.Collections.Generic.List`1[[System.Int32, mscorlib]], mscorlib";
 // the runtime makes the instance from them (a generic method's through reflection's method
 // handle). Wrappers have no line: they are compiled where they are first needed, an internal
 // call's with the method it wraps. Main thread only.

@@ -125,13 +125,16 @@ void EnsureScriptBatchCall(BehaviourListNode& node, MonoObject* instance, Script
         GiveBack(number);
         return;
     }
-    MonoObject* reflected = reinterpret_cast<MonoObject*>(mono_method_get_object(mono_domain_get(), monoMethod, nullptr));
+    MonoObject* reflected =
+        reinterpret_cast<MonoObject*>(mono_method_get_object(mono_domain_get(), monoMethod, nullptr));
     MonoException* failure = nullptr;
-    MonoArray* calls = reflected != nullptr ? gBatch.bind(gBatch.calls, number, instance, reflected, &failure) : nullptr;
+    MonoArray* calls =
+        reflected != nullptr ? gBatch.bind(gBatch.calls, number, instance, reflected, &failure) : nullptr;
     if (calls != nullptr && calls != gBatch.calls)
     {
         // The entries are read and cleared here as two references.
-        if (mono_array_element_size(mono_object_get_class(reinterpret_cast<MonoObject*>(calls))) != (int)sizeof(CallEntry))
+        if (mono_array_element_size(mono_object_get_class(reinterpret_cast<MonoObject*>(calls))) !=
+            (int)sizeof(CallEntry))
         {
             gBatch.run = nullptr;
             return;

@@ -421,7 +421,8 @@ namespace
         {
             const std::size_t end = std::min(text.find("<;>", at), text.size());
             const std::string entry = text.substr(at, end - at);
-            const std::size_t first = entry.find("<:>"), second = first == std::string::npos ? first : entry.find("<:>", first + 3);
+            const std::size_t first = entry.find("<:>"),
+                second = first == std::string::npos ? first : entry.find("<:>", first + 3);
             whole = first != std::string::npos && first > 0 && second != std::string::npos && second + 3 < entry.size();
             if (whole && entry.compare(0, first, key) == 0 && first == key.size())
                 value = entry.substr(first + 3, second - first - 3);
@@ -447,15 +448,19 @@ namespace
             VirtualDisplay display;
             SKIP_WITHOUT_DISPLAY(display);
             TemporaryFolder work;
-            PlayerInWindow player(work, display, { "--window", "--window-scale", "0.5", "--bundle", ORVEL_GAME_BUNDLE, "--frames", "0" });
+            PlayerInWindow player(work, display,
+                { "--window", "--window-scale", "0.5", "--bundle", ORVEL_GAME_BUNDLE, "--frames", "0" });
             const Window window = WaitForWindow(display, player);
             ASSERT_NE(window, 0u) << player.printed();
             const auto shows = [&](int x, int y, const Rgb& rgb) { return Near(display.Pixel(window, x, y), rgb); };
-            ASSERT_TRUE(WaitFor(60, [&] { return shows(kTitleX, kTitleY, kTitleCard) || !player.running(); }) && player.running())
+            ASSERT_TRUE(WaitFor(60, [&] { return shows(kTitleX, kTitleY, kTitleCard) || !player.running(); }) &&
+                player.running())
                 << "no main menu in the window\n" << player.printed();
             struct Step { const char* tapped; int x, y; int seenX, seenY; Rgb seen; };
-            const Step steps[] = { { "Play", 160, 384, 80, 484, kModeButton }, { "the pack-list mode", 80, 484, 130, 64, kPackListCard },
-                { "the centred pack", 160, 264, 130, 64, kGridCard }, { "the grid's first tile", 55, 164, 160, 188, kIntroCard },
+            const Step steps[] = { { "Play", 160, 384, 80, 484, kModeButton },
+                { "the pack-list mode", 80, 484, 130, 64, kPackListCard },
+                { "the centred pack", 160, 264, 130, 64, kGridCard },
+                { "the grid's first tile", 55, 164, 160, 188, kIntroCard },
                 { "the intro's play", 240, 380, 68, 53, kOverlayCard } };
             for (const Step& step : steps)
             {
@@ -463,7 +468,9 @@ namespace
                     break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1500));
                 Click(display, window, step.x, step.y);
-                ASSERT_TRUE(WaitFor(20, [&] { return shows(step.seenX, step.seenY, step.seen) || !player.running(); }) && player.running())
+                ASSERT_TRUE(
+                    WaitFor(20, [&] { return shows(step.seenX, step.seenY, step.seen) || !player.running(); }) &&
+                    player.running())
                     << "nothing came of tapping " << step.tapped << "\n" << player.printed();
             }
             // A moment of the screen reached (the menu's or the level's first frames are behind).
@@ -859,7 +866,8 @@ namespace
         std::vector<std::string> loads;
         const std::string marker = "Loaded Objects now: ";
         for (std::size_t at = printed.find(marker); at != std::string::npos; at = printed.find(marker, at + 1))
-            loads.push_back(printed.substr(at + marker.size(), printed.find('.', at + marker.size()) - at - marker.size()));
+            loads.push_back(
+                printed.substr(at + marker.size(), printed.find('.', at + marker.size()) - at - marker.size()));
         return loads;
     }
 
@@ -888,8 +896,11 @@ namespace
         VirtualDisplay display;
         std::unique_ptr<PlayerInWindow> windowed;
         if (display.isUp())
-            windowed = std::make_unique<PlayerInWindow>(work, display, arguments({ "--window", "--window-scale", "0.5" }));
-        const auto home = [&](const char* name) { return Environment{ { "SDL_AUDIODRIVER", "dummy" }, { "XDG_DATA_HOME", work / name } }; };
+            windowed = std::make_unique<PlayerInWindow>(work, display,
+                arguments({ "--window", "--window-scale", "0.5" }));
+        const auto home = [&](const char* name) {
+            return Environment{ { "SDL_AUDIODRIVER", "dummy" }, { "XDG_DATA_HOME", work / name } };
+        };
         const ChildRun headless = RunChildProgram(ORVEL_PLAYER_PATH, arguments({}), home("headless"));
         ASSERT_EQ(headless.status, 0) << headless.output << headless.errors;
         const std::vector<std::string> loads = SceneLoads(headless.output);

@@ -50,7 +50,8 @@ namespace
             { "ORVEL_RECORD_MENU_COMPILES", recordPath } };
         if (!warmup)
             environment.emplace_back("ORVEL_MENU_WARMUP", "0");
-        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", ORVEL_GAME_BUNDLE, "--frames", "120" }, environment);
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", ORVEL_GAME_BUNDLE, "--frames", "120" },
+            environment);
         EXPECT_EQ(run.status, 0) << run.output << run.errors;
         const std::string text = ReadWholeFile(recordPath);
         EXPECT_FALSE(text.empty()) << "the menu's activation frame was not recorded\n" << run.output;

@@ -141,7 +141,8 @@ namespace
             if (m_PausedAt >= 0 || m_NextRange >= m_Ranges.size())
                 return;
             const double delay = std::max(0.0, m_Ranges[m_NextRange].time - ScriptNow());
-            m_Next = NSRunLoop::mainRunLoop().performAfterDelay(delay, [this] { DeliverDue(); }, { NSRunLoopCommonModes });
+            m_Next = NSRunLoop::mainRunLoop().performAfterDelay(delay, [this] { DeliverDue(); },
+                { NSRunLoopCommonModes });
         }
 
         // The times that are due on the script's clock, each in turn, unless a load has begun.

@@ -193,7 +193,8 @@ TEST(PlayerHostSwitches, EachValueIsTakenUpToItsBoundsAndRefusedPastThem)
         }
         PlayerHostOptions options;
         std::string error;
-        const bool accepted = ParsePlayerHostArguments(static_cast<int>(arguments.size()), arguments.data(), "/nowhere", options, error);
+        const bool accepted = ParsePlayerHostArguments(static_cast<int>(arguments.size()), arguments.data(), "/nowhere",
+            options, error);
         if (c.refusal.empty())
         {
             EXPECT_TRUE(accepted) << named << ": " << error;

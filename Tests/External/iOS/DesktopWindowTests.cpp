@@ -835,11 +835,12 @@ void PresentAheadOfTheWindowsThread(const std::string& displayName)
     }
     release.join();
     if (mostAhead > kAhead)
-        problems += "the main thread ran " + std::to_string(mostAhead) + " frames ahead of the window's thread, past its " +
-            std::to_string(kAhead) + " free images: it drew into an image the thread still held\n";
+        problems += "the main thread ran " + std::to_string(mostAhead) +
+            " frames ahead of the window's thread, past its " + std::to_string(kAhead) +
+            " free images: it drew into an image the thread still held\n";
     if (!shownWithin(before + kFrames, 20))
-        problems += "only " + std::to_string(DesktopWindow::shownFrameCount() - before) + " of the " + std::to_string(kFrames) +
-            " frames were shown once the server was let go\n";
+        problems += "only " + std::to_string(DesktopWindow::shownFrameCount() - before) + " of the " +
+            std::to_string(kFrames) + " frames were shown once the server was let go\n";
     XCloseDisplay(holder);
     std::fputs(problems.c_str(), stderr);
     std::exit(problems.empty() ? 0 : 1);

@@ -49,7 +49,8 @@ namespace GameTests
                     Assert.Greater(second[i], 0.9f, "frame " + i + ": the second ring is half-way through its pass");
                 }
                 else
-                    Assert.LessOrEqual(alpha[i], alpha[i - 1] + 1e-4f, "frame " + i + ": the ring only fades within a pass");
+                    Assert.LessOrEqual(alpha[i], alpha[i - 1] + 1e-4f,
+                        "frame " + i + ": the ring only fades within a pass");
                 if (second[i] < second[i - 1])
                 {
                     ++secondRestarts;

@@ -356,7 +356,8 @@ namespace GameTests
         {
             GameObject go = Make("quitting");
             var running = new TweenCalls();
-            YqAnimPosition.Run(go, YqAnimation.VALUE_MODE.Explicit, Vector3.zero, new Vector3(4, 0, 0), Linear, 1f, 0f, running.onStart, running.onEnd);
+            YqAnimPosition.Run(go, YqAnimation.VALUE_MODE.Explicit, Vector3.zero, new Vector3(4, 0, 0), Linear, 1f, 0f,
+                               running.onStart, running.onEnd);
             Frames(2);
             Assert.AreEqual(1, YqAnimationRunner.RunningCount);
             try
@@ -369,7 +370,8 @@ namespace GameTests
                 Assert.AreEqual(0, running.ends, "no end delegate after the quit");
                 var late = new TweenCalls();
                 Vector3 at = go.transform.localPosition;
-                YqAnimPosition.Run(go, YqAnimation.VALUE_MODE.Explicit, Vector3.zero, new Vector3(9, 0, 0), Linear, 0.1f, 0.05f, late.onStart, late.onEnd);
+                YqAnimPosition.Run(go, YqAnimation.VALUE_MODE.Explicit, Vector3.zero, new Vector3(9, 0, 0), Linear,
+                                   0.1f, 0.05f, late.onStart, late.onEnd);
                 Assert.AreEqual(0, YqAnimationRunner.RunningCount, "a tween started after the quit does not run");
                 Frames(3);
                 Assert.AreEqual(at, go.transform.localPosition);

@@ -48,12 +48,15 @@ namespace
         MonoType* argument = mono_reflection_type_from_name(const_cast<char*>(typeArgument), mono_get_corlib());
         if (definition == nullptr || argument == nullptr)
             return nullptr;
-        MonoObject* info = reinterpret_cast<MonoObject*>(mono_method_get_object(mono_domain_get(), definition, nullptr));
-        MonoArray* types = mono_array_new(mono_domain_get(), mono_class_from_name(mono_get_corlib(), "System", "Type"), 1);
+        MonoObject* info =
+            reinterpret_cast<MonoObject*>(mono_method_get_object(mono_domain_get(), definition, nullptr));
+        MonoArray* types =
+            mono_array_new(mono_domain_get(), mono_class_from_name(mono_get_corlib(), "System", "Type"), 1);
         mono_array_setref(types, 0, mono_type_get_object(mono_domain_get(), argument));
         const auto call = [](MonoObject* target, const char* method, void** arguments, int count) -> MonoObject* {
             MonoMethod* found = nullptr;
-            for (MonoClass* at = mono_object_get_class(target); at != nullptr && found == nullptr; at = mono_class_get_parent(at))
+            for (MonoClass* at = mono_object_get_class(target); at != nullptr && found == nullptr;
+                 at = mono_class_get_parent(at))
                 found = mono_class_get_method_from_name(at, method, count);
             MonoObject* exception = nullptr;
             MonoObject* result = found != nullptr ? mono_runtime_invoke(found, target, arguments, &exception) : nullptr;
@@ -106,8 +109,10 @@ namespace
         iterator = nullptr;
         while (MonoMethod* method = mono_class_get_methods(decimalClass, &iterator))
         {
-            if (std::string(mono_method_get_name(method)) != "op_Explicit" || mono_signature_get_param_count(mono_method_signature(method)) != 1 ||
-                mono_type_get_type(mono_class_get_type(mono_class_from_mono_type(mono_signature_get_return_type(mono_method_signature(method))))) ==
+            if (std::string(mono_method_get_name(method)) != "op_Explicit" ||
+                mono_signature_get_param_count(mono_method_signature(method)) != 1 ||
+                mono_type_get_type(mono_class_get_type(
+                    mono_class_from_mono_type(mono_signature_get_return_type(mono_method_signature(method))))) ==
                     MONO_TYPE_VALUETYPE)
                 continue;
             void* parameterIterator = nullptr;
@@ -126,14 +131,18 @@ namespace
 
         // A generic class's instance and a generic method's instance: the definition's line and
         // the instantiation, leading back to the very instance (not the definition, not another).
-        MonoType* listOfInt = mono_reflection_type_from_name(const_cast<char*>("System.Collections.Generic.List`1[System.Int32]"), mono_get_corlib());
-        MonoType* listOfString = mono_reflection_type_from_name(const_cast<char*>("System.Collections.Generic.List`1[System.String]"), mono_get_corlib());
+        MonoType* listOfInt = mono_reflection_type_from_name(
+            const_cast<char*>("System.Collections.Generic.List`1[System.Int32]"), mono_get_corlib());
+        MonoType* listOfString = mono_reflection_type_from_name(
+            const_cast<char*>("System.Collections.Generic.List`1[System.String]"), mono_get_corlib());
         ASSERT_NE(listOfInt, nullptr);
         ASSERT_NE(listOfString, nullptr);
         MonoMethod* add = mono_class_get_method_from_name(mono_class_from_mono_type(listOfInt), "Add", 1);
         MonoMethod* addString = mono_class_get_method_from_name(mono_class_from_mono_type(listOfString), "Add", 1);
-        MonoMethod* emptyOfInt = GenericMethodInstance(mono_class_from_name(mono_get_corlib(), "System", "Array"), "Empty", "System.Int32");
-        MonoMethod* emptyOfBuilder = GenericMethodInstance(mono_class_from_name(mono_get_corlib(), "System", "Array"), "Empty", "System.Text.StringBuilder");
+        MonoMethod* emptyOfInt =
+            GenericMethodInstance(mono_class_from_name(mono_get_corlib(), "System", "Array"), "Empty", "System.Int32");
+        MonoMethod* emptyOfBuilder = GenericMethodInstance(mono_class_from_name(mono_get_corlib(), "System", "Array"),
+            "Empty", "System.Text.StringBuilder");
         for (MonoMethod* instance : { add, addString, emptyOfInt, emptyOfBuilder })
         {
             ASSERT_NE(instance, nullptr);
@@ -142,9 +151,11 @@ namespace
             EXPECT_NE(entry.find(" @"), std::string::npos) << entry;
             EXPECT_EQ(ResolveManagedWarmupLine(entry), instance) << entry;
         }
-        EXPECT_EQ(ManagedWarmupLine(add).rfind("mscorlib|System.Collections.Generic.List`1:Add(T) @type System.Collections.Generic.List`1[[System.Int32, mscorlib]]", 0), 0u)
+        EXPECT_EQ(ManagedWarmupLine(add).rfind("mscorlib|System.Collections.Generic.List`1:Add(T)"
+                " @type System.Collections.Generic.List`1[[System.Int32, mscorlib]]", 0), 0u)
             << ManagedWarmupLine(add);
-        EXPECT_NE(ManagedWarmupLine(emptyOfBuilder).find(" @arg System.Text.StringBuilder, mscorlib"), std::string::npos) << ManagedWarmupLine(emptyOfBuilder);
+        EXPECT_NE(ManagedWarmupLine(emptyOfBuilder).find(" @arg System.Text.StringBuilder, mscorlib"),
+            std::string::npos) << ManagedWarmupLine(emptyOfBuilder);
         EXPECT_EQ(ManagedWarmupLine(nullptr), "");
 
         const char* const broken[] = {
@@ -162,11 +173,14 @@ namespace
             "mscorlib|System.Text.StringBuilder",
             "mscorlib|System.Collections.Generic.List`1:Add(T) @type NoSuch.List`1[[System.Int32, mscorlib]], mscorlib",
             "mscorlib|System.Collections.Generic.List`1:Add(T) @type System.Int32, mscorlib",
-            "mscorlib|System.Collections.Generic.List`1:Add(T) @kind System.Collections.Generic.List`1[[System.Int32, mscorlib]], mscorlib",
-            "mscorlib|System.Collections.Generic.List`1:NoSuchMethod(T) @type System.Collections.Generic.List`1[[System.Int32, mscorlib]], mscorlib",
+            "mscorlib|System.Collections.Generic.List`1:Add(T)"
+                " @kind System.Collections.Generic.List`1[[System.Int32, mscorlib]], mscorlib",
+            "mscorlib|System.Collections.Generic.List`1:NoSuchMethod(T)"
+                " @type System.Collections.Generic.List`1[[System.Int32, mscorlib]], mscorlib",
             "mscorlib|System.Array:Empty() @arg NoSuch.Type, mscorlib",
             "mscorlib|System.Array:Empty() @arg ",
-            "mscorlib|System.Array:Empty() @arg System.Int32, mscorlib @type System.Collections.Generic.List`1[[System.Int32, mscorlib]], mscorlib",
+            "mscorlib|System.Array:Empty() @arg System.Int32, mscorlib"
+                " @type System.Collections.Generic.List`1[[System.Int32, mscorlib]], mscorlib",
         };
         for (const char* line : broken)
             EXPECT_EQ(ResolveManagedWarmupLine(line), nullptr) << line;

@@ -146,13 +146,15 @@ TEST(ScriptingWrappers, StringConversions)
     {
         MonoString* counted = StdStringToManagedString(text.bytes);
         ASSERT_NE(nullptr, counted) << text.bytes;
-        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(mono_string_chars(counted)), mono_string_length(counted)),
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(mono_string_chars(counted)),
+                mono_string_length(counted)),
             text.managed)
             << text.bytes;
         if (text.bytes.find('\0') != std::string::npos)
             continue;
         MonoString* terminated = CStringToManagedString(text.bytes.c_str());
-        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(mono_string_chars(terminated)), mono_string_length(terminated)),
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(mono_string_chars(terminated)),
+                mono_string_length(terminated)),
             text.managed)
             << text.bytes;
     }

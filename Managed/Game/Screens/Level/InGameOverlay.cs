@@ -238,10 +238,10 @@ public class PulseScale : MonoBehaviour
             return;
         // A negative duration repeats the tween for ever; each pass starts again from the ring's
         // first value (the kit's endless tweens swing back and forth unless told otherwise).
-        YqAnimation grow = YqAnimScale.Run(ring.gameObject, YqAnimation.VALUE_MODE.Explicit, Vector3.zero, Vector3.one * 1.75f,
-            YqAnimation.CircOut, -2.0f, delay, null, null);
-        YqAnimation fade = YqAnimSpriteColor.Run(ring, YqAnimation.VALUE_MODE.Explicit, Color.white, new Color(1f, 1f, 1f, 0f),
-            YqAnimation.CircInOut, -2.0f, delay, null, null);
+        YqAnimation grow = YqAnimScale.Run(ring.gameObject, YqAnimation.VALUE_MODE.Explicit, Vector3.zero,
+            Vector3.one * 1.75f, YqAnimation.CircOut, -2.0f, delay, null, null);
+        YqAnimation fade = YqAnimSpriteColor.Run(ring, YqAnimation.VALUE_MODE.Explicit, Color.white,
+            new Color(1f, 1f, 1f, 0f), YqAnimation.CircInOut, -2.0f, delay, null, null);
         if (grow != null)
             grow.PingPong = false;
         if (fade != null)
