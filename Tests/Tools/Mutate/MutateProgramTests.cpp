@@ -113,6 +113,14 @@ TEST(MutateProgram, EachFaultGetsTheVerdictItsTestsEarnAndTheTreeEndsAsItWas)
 
     EXPECT_EQ(ReadWholeFile(root + "/Runtime/Numbers.cpp"), kChangedNumbers);
     EXPECT_EQ(ReadWholeFile(root + "/notes.txt"), "not committed\n");
+
+    // A budget spent after the first fault: the other six are counted as not run.
+    ChildRun brief = RunChildProgram(ORVEL_MUTATE_PATH, {"--checkout", root, "--build", root + "/build", "--jobs",
+                                                         "2", "--timeout", "5", "--budget", "0.0001"});
+    ASSERT_EQ(brief.status, 0) << brief.output << brief.errors;
+    EXPECT_NE(brief.output.find("the budget is spent; 6 drawn mutations not run"), std::string::npos) << brief.output;
+    EXPECT_NE(brief.output.find(", 6 not run"), std::string::npos) << brief.output;
+    EXPECT_EQ(ReadWholeFile(root + "/Runtime/Numbers.cpp"), kChangedNumbers);
     EXPECT_FALSE(std::filesystem::exists(root + "/build/orvel-mutate-restore"));
 }
 
