@@ -144,26 +144,9 @@ namespace
         return text.str();
     }
 
-    class NewPlayerRun : public ::testing::TestWithParam<std::size_t>
+    class NewPlayerRun : public AuditedBundleSuite<NewPlayerRun>
     {
-    protected:
-        static void SetUpTestSuite()
-        {
-            s_Work = new TemporaryFolder();
-            s_Built = BuildBundle(AuditedContent(*s_Work, "", nlohmann::json::array()), *s_Work / "Bundle");
-        }
-        static void TearDownTestSuite()
-        {
-            delete s_Work;
-            s_Work = nullptr;
-        }
-        void SetUp() override { ASSERT_TRUE(s_Built) << "the audited bundle was not written"; }
-
-        static TemporaryFolder* s_Work;
-        static bool s_Built;
     };
-    TemporaryFolder* NewPlayerRun::s_Work = nullptr;
-    bool NewPlayerRun::s_Built = false;
 
     TEST_P(NewPlayerRun, TheLegPlaysTheSameOnEveryProfileInBothLanguagesShowingWhatItSaysAndNothingCutOrOffScreen)
     {

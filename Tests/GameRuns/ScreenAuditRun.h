@@ -169,6 +169,28 @@ inline bool BuildBundle(const std::string& content, const std::string& bundle)
     return built.status == 0;
 }
 
+// A suite of legs played on the audited bundle, built once for the suite in a folder of its own
+// (`Suite`, the suite's fixture, gives each suite its own).
+template <typename Suite>
+class AuditedBundleSuite : public ::testing::TestWithParam<std::size_t>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Work = new TemporaryFolder();
+        s_Built = BuildBundle(AuditedContent(*s_Work, "", nlohmann::json::array()), *s_Work / "Bundle");
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Work;
+        s_Work = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_Built) << "the audited bundle was not written"; }
+
+    inline static TemporaryFolder* s_Work = nullptr;
+    inline static bool s_Built = false;
+};
+
 struct AuditRun { int status; std::string printed; };
 
 // A player run of the bundle on a profile, from the saved files given, with the audit stopping

@@ -175,26 +175,9 @@ namespace
     }
 
 
-    class ScreenAudit : public ::testing::TestWithParam<std::size_t>
+    class ScreenAudit : public AuditedBundleSuite<ScreenAudit>
     {
-    protected:
-        static void SetUpTestSuite()
-        {
-            s_Work = new TemporaryFolder();
-            s_Built = BuildBundle(AuditedContent(*s_Work, "", nlohmann::json::array()), *s_Work / "Bundle");
-        }
-        static void TearDownTestSuite()
-        {
-            delete s_Work;
-            s_Work = nullptr;
-        }
-        void SetUp() override { ASSERT_TRUE(s_Built) << "the audited bundle was not written"; }
-
-        static TemporaryFolder* s_Work;
-        static bool s_Built;
     };
-    TemporaryFolder* ScreenAudit::s_Work = nullptr;
-    bool ScreenAudit::s_Built = false;
 
     // What the tour still finds and the content does not mend yet: the leg, the screen and the
     // start of the violation's line after its frame ("<object path>: <what>"). Each entry must

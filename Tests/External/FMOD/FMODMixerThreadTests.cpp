@@ -58,22 +58,33 @@ float HalfRolloff(FMOD_CHANNEL*, float)
     return 0.5f;
 }
 
+// A system of eight channels on no sound device, with the pass-through DSP unit (bypassed where
+// `bypass`) on its master group.
+void StartWithThePassThrough(FMOD::System*& system, FMOD::DSP*& unit, bool bypass)
+{
+    ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+    ASSERT_EQ(system->setOutput(FMOD_OUTPUTTYPE_NOSOUND), FMOD_OK);
+    ASSERT_EQ(system->init(8, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    FMOD_DSP_DESCRIPTION description{};
+    description.read = &PassThrough;
+    ASSERT_EQ(system->createDSP(&description, &unit), FMOD_OK);
+    if (bypass)
+    {
+        ASSERT_EQ(unit->setBypass(true), FMOD_OK);
+    }
+    FMOD::ChannelGroup* master = nullptr;
+    ASSERT_EQ(system->getMasterChannelGroup(&master), FMOD_OK);
+    ASSERT_EQ(master->addDSP(unit, nullptr), FMOD_OK);
+}
+
 TEST(MixerThread, UpdateMixesTheClocksFramesOnTheMixerThreadAndPlacesThreeDChannelsOnItsOwn)
 {
     Seen dsp, rolloff;
     gDsp = &dsp;
     gRolloff = &rolloff;
     FMOD::System* system = nullptr;
-    ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
-    ASSERT_EQ(system->setOutput(FMOD_OUTPUTTYPE_NOSOUND), FMOD_OK);
-    ASSERT_EQ(system->init(8, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
-    FMOD_DSP_DESCRIPTION description{};
-    description.read = &PassThrough;
     FMOD::DSP* unit = nullptr;
-    ASSERT_EQ(system->createDSP(&description, &unit), FMOD_OK);
-    FMOD::ChannelGroup* master = nullptr;
-    ASSERT_EQ(system->getMasterChannelGroup(&master), FMOD_OK);
-    ASSERT_EQ(master->addDSP(unit, nullptr), FMOD_OK);
+    ASSERT_NO_FATAL_FAILURE(StartWithThePassThrough(system, unit, false));
     ASSERT_EQ(system->set3DRolloffCallback(&HalfRolloff), FMOD_OK);
     FMOD::Channel* channel = nullptr;
     ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, SoundFromWav(system, MakeWav(Sine(440.0, 0.5, 44100), 1, 44100, 16), FMOD_3D), false, &channel), FMOD_OK);
@@ -131,17 +142,8 @@ TEST(MixerThread, WithoutACallbackToRunUpdateMixesItsFramesOnItsOwnThreadWithout
     for (int run = 0; run < 2; ++run)
     {
         FMOD::System* system = nullptr;
-        ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
-        ASSERT_EQ(system->setOutput(FMOD_OUTPUTTYPE_NOSOUND), FMOD_OK);
-        ASSERT_EQ(system->init(8, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
-        FMOD_DSP_DESCRIPTION description{};
-        description.read = &PassThrough;
         FMOD::DSP* unit = nullptr;
-        ASSERT_EQ(system->createDSP(&description, &unit), FMOD_OK);
-        ASSERT_EQ(unit->setBypass(true), FMOD_OK);
-        FMOD::ChannelGroup* master = nullptr;
-        ASSERT_EQ(system->getMasterChannelGroup(&master), FMOD_OK);
-        ASSERT_EQ(master->addDSP(unit, nullptr), FMOD_OK);
+        ASSERT_NO_FATAL_FAILURE(StartWithThePassThrough(system, unit, true));
         FMOD::Channel* channel = nullptr;
         FMOD::Sound* tone = SoundFromWav(system, MakeWav(Sine(440.0, 0.5, 30000), 1, 44100, 16), FMOD_LOOP_NORMAL);
         ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, tone, false, &channel), FMOD_OK);

@@ -599,15 +599,10 @@ TEST(DesktopWindowFingers, SixteenFingersAtMostAreDown)
 {
     EXPECT_EXIT(PlaySeventeenFingersThroughTheWindowSystem(), ::testing::ExitedWithCode(0), "");
 }
-// The window keeps frames in flight: the layer's renderbuffer draws into one of its images in
-// turn while the window's own thread shows another. Every present's own frame reaches the
-// window (never the one before it, nor a stale image), upright, scaled into the window or at its
-// size; a capture still reads the frame it asked for, a storage the layer is given anew (another
-// size) is shown from its first frame, and a window made wider shows the frame between black bars. On a virtual X server, in a child
-// process (the back end stays for its process); the child's normal exit ends the window's thread.
-void PresentFramesThroughTheWindow(const std::string& displayName)
+// Starts the window system on the virtual X server `displayName`, its window a quarter of the
+// screen; a system that cannot start ends the child with status 2.
+UIScreen* StartTheWindowSystemOn(const std::string& displayName)
 {
-    std::string problems;
     setenv("DISPLAY", displayName.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     DesktopWindowSettings settings;
@@ -618,14 +613,63 @@ void PresentFramesThroughTheWindow(const std::string& displayName)
         std::fprintf(stderr, "no window system: %s\n", error.c_str());
         std::exit(2);
     }
-    UIScreen* screen = UIScreen::mainScreen();
-    UIWindow window(screen->bounds());
-    window.setScreen(screen);
-    UIView view(screen->bounds(), true);
-    view.setContentScaleFactor(screen->scale());
-    window.addSubview(&view);
-    window.makeKeyAndVisible();
-    std::unique_ptr<EAGLContext> context = EAGLContext::create(kEAGLRenderingAPIOpenGLES2);
+    return UIScreen::mainScreen();
+}
+
+// The window system on a virtual X server with a view of the screen's size in its key window, a GL
+// context (null where none could be made) and a framebuffer whose colour is the layer's
+// renderbuffer, for the present cases.
+struct PresentingWindow
+{
+    explicit PresentingWindow(const std::string& displayName)
+        : screen(StartTheWindowSystemOn(displayName)), window(screen->bounds()), view(screen->bounds(), true)
+    {
+        window.setScreen(screen);
+        view.setContentScaleFactor(screen->scale());
+        window.addSubview(&view);
+        window.makeKeyAndVisible();
+        context = EAGLContext::create(kEAGLRenderingAPIOpenGLES2);
+    }
+
+    // Makes the context current and binds a renderbuffer and a framebuffer (the context must exist).
+    void makeFramebuffer()
+    {
+        EAGLContext::setCurrentContext(context.get());
+        glGenRenderbuffers(1, &renderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    }
+
+    // Gives the renderbuffer the layer's storage (anew at the view's present scale) as the colour.
+    void giveStorage()
+    {
+        context->renderbufferStorage(GL_RENDERBUFFER, view.layer());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    }
+
+    UIScreen* screen;
+    UIWindow window;
+    UIView view;
+    std::unique_ptr<EAGLContext> context;
+    GLuint renderbuffer = 0;
+    GLuint framebuffer = 0;
+};
+
+// The window keeps frames in flight: the layer's renderbuffer draws into one of its images in
+// turn while the window's own thread shows another. Every present's own frame reaches the
+// window (never the one before it, nor a stale image), upright, scaled into the window or at its
+// size; a capture still reads the frame it asked for, a storage the layer is given anew (another
+// size) is shown from its first frame, and a window made wider shows the frame between black
+// bars. On a virtual X server, in a child process (the back end stays for its process); the
+// child's normal exit ends the window's thread.
+void PresentFramesThroughTheWindow(const std::string& displayName)
+{
+    std::string problems;
+    PresentingWindow presenting(displayName);
+    UIScreen* screen = presenting.screen;
+    UIView& view = presenting.view;
+    EAGLContext* context = presenting.context.get();
     SDL_Window* sdlWindow = SDL_GetWindowFromID(1);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -665,17 +709,8 @@ void PresentFramesThroughTheWindow(const std::string& displayName)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     };
-    EAGLContext::setCurrentContext(context.get());
-    GLuint renderbuffer = 0, framebuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    const auto giveStorage = [&] {
-        context->renderbufferStorage(GL_RENDERBUFFER, view.layer());
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
-    };
-    giveStorage();
+    presenting.makeFramebuffer();
+    presenting.giveStorage();
     DesktopWindow::pumpEvents(); // the window takes the layer as its display
     const auto present = [&](long rgb, bool capture) {
         glViewport(0, 0, view.layer()->storageWidth(), view.layer()->storageHeight());
@@ -717,7 +752,7 @@ void PresentFramesThroughTheWindow(const std::string& displayName)
     upright("scaled into the window");
     // A storage anew, of the window's own size: shown from its first frame, filling the window.
     view.setContentScaleFactor(screen->scale() / 4);
-    giveStorage();
+    presenting.giveStorage();
     if (view.layer()->storageWidth() != width || view.layer()->storageHeight() != height)
         problems += "the layer's storage was not made anew at the window's size\n";
     if (!present(0x808080, false) || !showsWithin(10, spots, 0x808080))
@@ -763,38 +798,17 @@ TEST(DesktopWindowPresents, EachPresentShowsItsOwnFrameWithFramesInFlight)
 void PresentAheadOfTheWindowsThread(const std::string& displayName)
 {
     std::string problems;
-    setenv("DISPLAY", displayName.c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    DesktopWindowSettings settings;
-    settings.scale = 0.25f;
-    std::string error;
-    if (!DesktopWindow::start(settings, error))
-    {
-        std::fprintf(stderr, "no window system: %s\n", error.c_str());
-        std::exit(2);
-    }
-    UIScreen* screen = UIScreen::mainScreen();
-    UIWindow window(screen->bounds());
-    window.setScreen(screen);
-    UIView view(screen->bounds(), true);
-    view.setContentScaleFactor(screen->scale());
-    window.addSubview(&view);
-    window.makeKeyAndVisible();
-    std::unique_ptr<EAGLContext> context = EAGLContext::create(kEAGLRenderingAPIOpenGLES2);
+    PresentingWindow presenting(displayName);
+    UIView& view = presenting.view;
+    EAGLContext* context = presenting.context.get();
     Display* holder = XOpenDisplay(displayName.c_str());
     if (!context || SDL_GetWindowFromID(1) == nullptr || holder == nullptr)
     {
         std::fprintf(stderr, "no GL window: %s\n", SDL_GetError());
         std::exit(2);
     }
-    EAGLContext::setCurrentContext(context.get());
-    GLuint renderbuffer = 0, framebuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    context->renderbufferStorage(GL_RENDERBUFFER, view.layer());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    presenting.makeFramebuffer();
+    presenting.giveStorage();
     DesktopWindow::pumpEvents(); // the window takes the layer as its display
     const auto present = [&](float grey) {
         glViewport(0, 0, view.layer()->storageWidth(), view.layer()->storageHeight());

@@ -155,9 +155,7 @@ namespace OrvelEngineTests
         [Test]
         public void TheExecutionOrderHoldsInEveryFrame()
         {
-            EngineProbe.SetExecutionOrder(typeof(OrderLate), 100);
-            EngineProbe.SetExecutionOrder(typeof(OrderMiddle), 0);
-            EngineProbe.SetExecutionOrder(typeof(OrderEarly), -100);
+            ExecutionOrders.SetEarlyMiddleLate();
             GameObject crate = Made("Crate");
             crate.AddComponent<OrderLate>();
             crate.AddComponent<OrderMiddle>();

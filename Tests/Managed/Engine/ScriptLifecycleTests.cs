@@ -57,6 +57,18 @@ namespace OrvelEngineTests
     public class OrderMiddle : Traced { }
     public class OrderLate : Traced { }
 
+    // The three scripts' places in the update pass: OrderEarly first (-100), OrderMiddle at the
+    // scripts' default (0), OrderLate last (100).
+    public static class ExecutionOrders
+    {
+        public static void SetEarlyMiddleLate()
+        {
+            EngineProbe.SetExecutionOrder(typeof(OrderLate), 100);
+            EngineProbe.SetExecutionOrder(typeof(OrderMiddle), 0);
+            EngineProbe.SetExecutionOrder(typeof(OrderEarly), -100);
+        }
+    }
+
     [TestFixture]
     public class ScriptLifecycleTests : FrameScenario
     {
@@ -171,9 +183,7 @@ namespace OrvelEngineTests
         [Test]
         public void ExecutionOrderSortsTheUpdatePass()
         {
-            EngineProbe.SetExecutionOrder(typeof(OrderLate), 100);
-            EngineProbe.SetExecutionOrder(typeof(OrderMiddle), 0);
-            EngineProbe.SetExecutionOrder(typeof(OrderEarly), -100);
+            ExecutionOrders.SetEarlyMiddleLate();
             GameObject crate = Made("Crate");
             crate.AddComponent<OrderLate>();
             crate.AddComponent<OrderMiddle>();

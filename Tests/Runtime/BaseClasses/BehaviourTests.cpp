@@ -48,6 +48,19 @@ namespace
             return Journal();
         }
 
+        // A call that runs a pass of the manager from inside itself; the call the inner pass makes
+        // of it does nothing (the call keeps its own flag of being inside).
+        static std::function<void(RecordingBehaviour&)> RunsAPassFromInside()
+        {
+            return [nested = false](RecordingBehaviour&) mutable {
+                if (nested)
+                    return;
+                nested = true;
+                GetBehaviourManager().Update();
+                nested = false;
+            };
+        }
+
         std::vector<GameObject*> m_Made;
     };
 }
@@ -199,15 +212,9 @@ TEST_F(BehaviourTest, LeavingDuringThePassLeavesOnlyTheLeaverAcrossManyBehaviour
 TEST_F(BehaviourTest, PassRunFromInsideACallSeesOnlyWhatIsLiveThen)
 {
     std::vector<RecordingBehaviour*> b = ActiveObjectWith({ { "a", 0 }, { "b", 0 }, { "c", 0 }, { "d", 1 } });
-    bool nested = false;
-    b[1]->onUpdate = [&](RecordingBehaviour&) {
-        if (nested)
-            return;
-        nested = true;
-        GetBehaviourManager().Update();
-        nested = false;
-    };
-    EXPECT_EQ((Lines{ "update a", "update b", "update a", "update b", "update d", "update c", "update d" }), RunUpdate());
+    b[1]->onUpdate = RunsAPassFromInside();
+    EXPECT_EQ((Lines{ "update a", "update b", "update a", "update b", "update d", "update c", "update d" }),
+        RunUpdate());
     b[1]->onUpdate = nullptr;
     EXPECT_EQ((Lines{ "update a", "update b", "update c", "update d" }), RunUpdate());
 }
@@ -346,14 +353,7 @@ TEST_F(BehaviourBatchTest, APassRunFromInsideABatchedCallHidesTheRestOfTheRun)
     std::vector<RecordingBehaviour*> b = ActiveObjectWith({ { "a", 0 }, { "b", 0 }, { "c", 0 }, { "d", 1 } });
     for (RecordingBehaviour* behaviour : b)
         behaviour->UpdateNode().SetBatchCall(1);
-    bool nested = false;
-    b[1]->onUpdate = [&](RecordingBehaviour&) {
-        if (nested)
-            return;
-        nested = true;
-        GetBehaviourManager().Update();
-        nested = false;
-    };
+    b[1]->onUpdate = RunsAPassFromInside();
     EXPECT_EQ((Lines{ "run 0", "batched", "update a", "batched", "update b", "update a", "update b", "update d",
         "batched", "update c", "run 0", "batched", "update d" }), RunUpdate());
 }
