@@ -362,8 +362,9 @@ public class GameConfig : ILanguageSetting
 
     public void ShowProgressSummary(bool byStars, int required) { ShowProgressSummary(byStars, required, ""); }
 
-    // Tells the player how much of a requirement is still missing for the level named `opens`: a
-    // picture popup with the requirement in its picture; its button leaves for the pack list.
+    // Tells the player how much of a requirement is still missing for the level named `opens` (its
+    // label as the player reads it, not its text key): a picture popup with the requirement in its
+    // picture; its button leaves for the pack list.
     public void ShowProgressSummary(bool byStars, int required, string opens)
     {
         if (s_SummaryConfirmed == null)

@@ -567,9 +567,9 @@ public class ResultsScreen : MonoBehaviour
             if (config == null)
                 return;
             if (level.starsRequired > 0)
-                config.ShowProgressSummary(true, level.starsRequired, level.labelText);
+                config.ShowProgressSummary(true, level.starsRequired, TextTable.GetText(level.labelText));
             else if (level.bonusRequired > 0)
-                config.ShowProgressSummary(false, level.bonusRequired, level.labelText);
+                config.ShowProgressSummary(false, level.bonusRequired, TextTable.GetText(level.labelText));
             return;
         }
         pack.OpenLevel();

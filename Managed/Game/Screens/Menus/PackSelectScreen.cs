@@ -122,7 +122,7 @@ public class PackSelectScreen : FlowScreen
             if (remaining <= 0)
                 return null;
             return GameConfig.ComposeSummaryMessage(TextTable.GetText(GameConfig.SummaryMessageKey), remaining,
-                TextTable.GetText(GameConfig.CurrencyKey(byStars, remaining)), level.labelText);
+                TextTable.GetText(GameConfig.CurrencyKey(byStars, remaining)), TextTable.GetText(level.labelText));
         }
         return null;
     }
