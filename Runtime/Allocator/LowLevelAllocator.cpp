@@ -259,3 +259,43 @@ bool LowLevelAllocator::RetainFreedMemory()
     return false;
 #endif
 }
+
+void* LowLevelAllocator::AllocateLargePages(size_t bytes)
+{
+    if (bytes == 0 || bytes > size_t(-1) / 2 - kLargePageSize)
+        return nullptr;
+    const size_t size = (bytes + kLargePageSize - 1) & ~(kLargePageSize - 1);
+#if defined(__linux__)
+    // The system aligns a mapping to ordinary pages only: one large page more is mapped, and
+    // what lies outside the aligned range is given back at once.
+    void* mapped = mmap(nullptr, size + kLargePageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (begin + kLargePageSize - 1) & ~uintptr_t(kLargePageSize - 1);
+    if (aligned > begin)
+        munmap(mapped, aligned - begin);
+    const uintptr_t end = begin + size + kLargePageSize;
+    if (end > aligned + size)
+        munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+#if defined(MADV_HUGEPAGE)
+    // Before any write: the first one to each large page then faults in a whole large page.
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(aligned);
+#else
+    return std::aligned_alloc(kLargePageSize, size);
+#endif
+}
+
+void LowLevelAllocator::FreeLargePages(void* p, size_t bytes)
+{
+    if (p == nullptr)
+        return;
+#if defined(__linux__)
+    munmap(p, (bytes + kLargePageSize - 1) & ~(kLargePageSize - 1));
+#else
+    (void)bytes;
+    std::free(p);
+#endif
+}

@@ -53,4 +53,16 @@ public:
     // False where the system heap does not take them (nothing changes then).
     enum : size_t { kRetainedFreeBytes = size_t(128) * 1024 * 1024 };
     static bool RetainFreedMemory();
+
+    // Memory for a table that is read all over at random (the hash table of every live object):
+    // on ordinary pages nearly every lookup into a table of megabytes needs an address
+    // translation the processor has not cached, a walk of the page tables that costs more than
+    // the lookup (twice over in a virtual machine); on large pages 2 MB of the table take one
+    // entry of that cache. `bytes` rounded up to whole large pages, aligned to one and asked for
+    // as large pages, resident from the first write to each; ordinary pages where the system has
+    // no large ones to give. Null when the system refuses the memory. Freed with FreeLargePages
+    // and the same size.
+    enum : size_t { kLargePageSize = size_t(2) * 1024 * 1024 };
+    static void* AllocateLargePages(size_t bytes);
+    static void FreeLargePages(void* p, size_t bytes);
 };

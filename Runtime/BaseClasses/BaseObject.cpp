@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/Serialize/FileReference.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -38,6 +39,21 @@ void LockObjectRegistry()
 void UnlockObjectRegistry()
 {
     gObjectRegistryLock.Unlock();
+}
+
+void* InstanceIDTableMemory::Allocate(size_t bytes)
+{
+    if (bytes >= LowLevelAllocator::kLargePageSize)
+        return LowLevelAllocator::AllocateLargePages(bytes);
+    return LabeledMalloc(bytes, kDefaultMemoryAlignment, kMemSTL, kAllocateOptionNone, "STL", 0);
+}
+
+void InstanceIDTableMemory::Free(void* table, size_t bytes)
+{
+    if (bytes >= LowLevelAllocator::kLargePageSize)
+        LowLevelAllocator::FreeLargePages(table, bytes);
+    else
+        LabeledFree(table, kMemSTL);
 }
 
 InstanceIDMap* Object::NewInstanceIDMap()

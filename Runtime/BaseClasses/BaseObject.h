@@ -82,8 +82,46 @@ struct InstanceIDHash
     }
 };
 
+// The instance-ID map's table is megabytes that every lookup reads at a random place: a table of
+// whole large pages or more lies on large pages (LowLevelAllocator::AllocateLargePages), so that
+// the lookups of a load or a frame do not each walk the page tables; smaller ones come from the
+// label's allocator.
+struct InstanceIDTableMemory
+{
+    static void* Allocate(size_t bytes);
+    static void Free(void* table, size_t bytes);
+};
+
+template<class T>
+class InstanceIDTableAllocator : public stl_allocator<T, kMemSTL>
+{
+public:
+    template<class U>
+    struct rebind { typedef InstanceIDTableAllocator<U> other; };
+
+    InstanceIDTableAllocator() noexcept {}
+    template<class U>
+    InstanceIDTableAllocator(const InstanceIDTableAllocator<U>&) noexcept {}
+
+    T* allocate(size_t count)
+    {
+        if (count > size_t(-1) / sizeof(T))
+            throw std::bad_alloc();
+        void* p = InstanceIDTableMemory::Allocate(count * sizeof(T));
+        if (p == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t count) noexcept { InstanceIDTableMemory::Free(p, count * sizeof(T)); }
+
+    template<class U>
+    bool operator==(const InstanceIDTableAllocator<U>&) const noexcept { return true; }
+    template<class U>
+    bool operator!=(const InstanceIDTableAllocator<U>&) const noexcept { return false; }
+};
+
 typedef google::dense_hash_map<SInt32, Object*, InstanceIDHash, std::equal_to<SInt32>,
-    stl_allocator<std::pair<const SInt32, Object*>, kMemSTL> > InstanceIDMap;
+    InstanceIDTableAllocator<std::pair<const SInt32, Object*> > > InstanceIDMap;
 
 enum
 {

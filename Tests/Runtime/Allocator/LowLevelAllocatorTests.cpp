@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -232,4 +233,58 @@ TEST(LowLevelAllocator, ThreadHeapReserveIsOnLargePagesOnceTheHeapKeepsLargeBloc
     // the process asks for large pages, and a reserve that reuses a heap an earlier reserve left
     // free finds that one's large pages.
     EXPECT_GE(largeAfter, 8 * kMB);
+}
+
+namespace
+{
+    // The flags the system keeps for the mapping that holds address, from /proc/self/smaps
+    // ("VmFlags: rd wr mr ... hg"), or empty when it does not say.
+    std::string MappingFlags(const void* address)
+    {
+        FILE* smaps = std::fopen("/proc/self/smaps", "r");
+        if (smaps == nullptr)
+            return std::string();
+        const unsigned long at = reinterpret_cast<unsigned long>(address);
+        char line[512];
+        bool inside = false;
+        std::string flags;
+        while (std::fgets(line, sizeof(line), smaps) != nullptr)
+        {
+            unsigned long begin = 0, end = 0;
+            if (std::sscanf(line, "%lx-%lx ", &begin, &end) == 2 && std::strchr(line, '-') < std::strchr(line, ' '))
+                inside = begin <= at && at < end;
+            else if (inside && std::strncmp(line, "VmFlags:", 8) == 0)
+            {
+                flags = line + 8;
+                break;
+            }
+        }
+        std::fclose(smaps);
+        return flags;
+    }
+}
+
+// A table for large pages is whole large pages, aligned to one and marked for large pages before
+// anything is written to it (so its first writes fault in large pages), and all of it is usable.
+TEST(LowLevelAllocator, LargePagesAreWholeAlignedAndAskedForAsLargePages)
+{
+    const size_t kLarge = LowLevelAllocator::kLargePageSize;
+    EXPECT_EQ(size_t(2) * 1024 * 1024, kLarge);
+    EXPECT_EQ(nullptr, LowLevelAllocator::AllocateLargePages(0));
+    for (size_t bytes : { kLarge, kLarge + 1, 3 * kLarge - 16 })
+    {
+        unsigned char* block = static_cast<unsigned char*>(LowLevelAllocator::AllocateLargePages(bytes));
+        ASSERT_NE(nullptr, block) << bytes;
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % kLarge) << bytes;
+        const size_t whole = (bytes + kLarge - 1) / kLarge * kLarge;
+        const std::string flags = MappingFlags(block);
+        if (!flags.empty() && NoLargePages() != "the system has no large pages for processes")
+        {
+            EXPECT_NE(std::string::npos, flags.find(" hg")) << bytes << " bytes: " << flags;
+        }
+        std::memset(block, 0x3c, whole);
+        EXPECT_EQ(0x3c, block[0]);
+        EXPECT_EQ(0x3c, block[whole - 1]);
+        LowLevelAllocator::FreeLargePages(block, bytes);
+    }
 }

@@ -1,8 +1,11 @@
 #include "Tests/Runtime/BaseClasses/ObjectModelTestFixtures.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
+#include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 
@@ -104,6 +107,25 @@ TEST(InstanceIDMap, StartsWith131072BucketsAndGrowsAfterThe65536thObject)
     (*map)[-2 * 65537 - 10] = nullptr;
     EXPECT_EQ(262144u, map->bucket_count());
     ORVEL_DELETE(map, kMemSTL);
+}
+
+// Every lookup reads the map's table at a random place: the engine's table (131072 buckets, 2 MB)
+// and any larger one it grows into lie on whole large pages, a small one comes from the label's
+// allocator.
+TEST(InstanceIDMap, TablesOfALargePageOrMoreLieOnLargePages)
+{
+    InstanceIDTableAllocator<std::pair<const SInt32, Object*> > allocator;
+    for (size_t buckets : { size_t(131072), size_t(262144) })
+    {
+        std::pair<const SInt32, Object*>* table = allocator.allocate(buckets);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(table) % LowLevelAllocator::kLargePageSize) << buckets;
+        EXPECT_FALSE(GetMemoryManager().GetAllocator(kMemSTL)->Contains(table)) << buckets;
+        std::memset(static_cast<void*>(table), 0xff, buckets * sizeof(*table));
+        allocator.deallocate(table, buckets);
+    }
+    std::pair<const SInt32, Object*>* small = allocator.allocate(32);
+    EXPECT_TRUE(GetMemoryManager().GetAllocator(kMemSTL)->Contains(small));
+    allocator.deallocate(small, 32);
 }
 
 // Objects come and go all the time: the map keeps its buckets instead of shrinking to a few
