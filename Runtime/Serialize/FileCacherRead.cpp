@@ -3,7 +3,11 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 FileCacherRead::FileCacherRead(const std::string& path, std::size_t blockSize, std::size_t maximumCachedBlocks)
     : m_Path(PathToAbsolutePath(path).str()), m_BlockSize(blockSize > 0 ? blockSize : 1),
@@ -11,13 +15,13 @@ FileCacherRead::FileCacherRead(const std::string& path, std::size_t blockSize, s
 {
     if (m_File.Open(m_Path, kReadPermission, kSilentReturnOnOpenFail))
     {
-        // The length of what is open, so it cannot disagree with the stream being read.
-        if (std::fseek(m_File.GetHandle(), 0, SEEK_END) == 0)
-        {
-            const long length = std::ftell(m_File.GetHandle());
-            m_FileSize = length > 0 ? std::size_t(length) : 0;
-        }
-        std::fseek(m_File.GetHandle(), 0, SEEK_SET);
+        // The length of what is open, so it cannot disagree with the stream being read. The
+        // reads go to the open file's descriptor at their position (ReadFromFile): one request
+        // each, with no seek and no copy through the stream's own buffer.
+        m_Descriptor = fileno(m_File.GetHandle());
+        struct stat status;
+        if (m_Descriptor >= 0 && fstat(m_Descriptor, &status) == 0 && status.st_size > 0)
+            m_FileSize = std::size_t(status.st_size);
     }
     else
     {
@@ -38,8 +42,16 @@ FileCacherRead::~FileCacherRead()
 bool FileCacherRead::ReadFromFile(void* buffer, std::size_t position, std::size_t size)
 {
     std::size_t read = 0;
-    if (m_File.IsOpen() && size > 0)
-        read = m_File.Read(std::int64_t(position), buffer, size);
+    while (m_Descriptor >= 0 && read < size)
+    {
+        const ssize_t count = pread(m_Descriptor, static_cast<unsigned char*>(buffer) + read, size - read,
+            off_t(position + read));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        read += std::size_t(count);
+    }
     if (read < size)
         std::memset(static_cast<unsigned char*>(buffer) + read, 0, size - read);
     return read == size;

@@ -49,6 +49,7 @@ private:
 
     std::string m_Path;
     File m_File;
+    int m_Descriptor = -1;   // the open file's, or -1
     std::size_t m_FileSize = 0;
     std::size_t m_BlockSize;
     std::size_t m_MaximumCachedBlocks;

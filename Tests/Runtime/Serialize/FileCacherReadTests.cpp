@@ -75,6 +75,32 @@ TEST_F(SerializeFileTest, FileCacherReadsBlocksOnDemand)
     cacher.UnlockBlock(3);
 }
 
+// Every read is taken at its own position, whatever was read before it: blocks from the end
+// back to the start, and ranges between them, give the file's bytes at those places.
+TEST_F(SerializeFileTest, FileCacherReadsEachBlockAndRangeAtItsPositionInAnyOrder)
+{
+    const std::vector<UInt8> bytes = Sequence(1000);
+    FileCacherRead cacher(WriteFile("order", bytes), 64, 2);
+    ASSERT_EQ(cacher.GetLength(), 1000u);
+    for (std::size_t index = 16; index-- > 0;)
+    {
+        unsigned char* begin = nullptr;
+        unsigned char* end = nullptr;
+        cacher.LockBlock(index, &begin, &end);
+        const std::size_t expected = index == 15 ? 1000 - 15 * 64 : 64;
+        ASSERT_EQ(std::size_t(end - begin), expected) << "block " << index;
+        EXPECT_EQ(std::vector<UInt8>(begin, end),
+            std::vector<UInt8>(bytes.begin() + std::ptrdiff_t(index * 64), bytes.begin() + std::ptrdiff_t(index * 64 + expected)))
+            << "block " << index;
+        cacher.UnlockBlock(index);
+        const std::size_t at = (index * 61 + 5) % 900;
+        std::vector<UInt8> range(77);
+        cacher.ReadRange(range.data(), at, range.size());
+        EXPECT_EQ(range, std::vector<UInt8>(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + 77)))
+            << "range at " << at;
+    }
+}
+
 TEST_F(SerializeFileTest, FileCacherKeepsLockedBlocksAndEvictsTheOldest)
 {
     FileCacherRead cacher(WriteFile("lru", Sequence(128)), 32, 2);
