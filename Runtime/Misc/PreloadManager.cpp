@@ -577,6 +577,9 @@ bool PreloadManager::StartThread()
     if (m_Stopping.load())
         return false;
     m_Thread.WaitForExit(false);
+    // A step this program lacks is named now, at the thread's start, instead of inside the first
+    // load that reaches it (the player fills them all).
+    gPreloadSteps.ReportUnfilled();
     const PreloadScriptingThreadHooks* hooks = ScriptingThreadHooks();
     m_ScriptingDomain.store(hooks != nullptr ? hooks->getCurrentDomain() : nullptr);
     m_Thread.SetPriority(Thread::kBelowNormalPriority);

@@ -57,6 +57,14 @@ public:
         return m_Callbacks[slot];
     }
 
+    // Reports every slot nobody filled (each once, as Get does), for a sequence that checks its
+    // table before it first runs rather than inside its first run.
+    void ReportUnfilled()
+    {
+        for (int slot = 0; slot < Count; ++slot)
+            Get(slot);
+    }
+
     bool IsFilled(int slot) const { return slot >= 0 && slot < Count && m_Callbacks[slot] != nullptr; }
     const char* GetName(int slot) const { return slot >= 0 && slot < Count ? m_Names[slot] : nullptr; }
 

@@ -1033,6 +1033,39 @@ TEST_F(PreloadLevelTest, ALevelReadRunsTheRegisteredStepsOnTheirThreadsAndUpload
     EXPECT_EQ(log.CountContaining("has no owner"), 0);
 }
 
+// A loading step the program lacks is named once, when the loading thread starts, so that the
+// first load that reaches it pays for no report; a step filled meanwhile is not named.
+TEST_F(PreloadLevelTest, AStepThisProgramLacksIsNamedWhenTheThreadStartsNotInTheLoad)
+{
+    for (int step = 0; step < kPreloadStepCount; ++step)
+        RegisterPreloadStep(PreloadStep(step), nullptr);
+    RegisterPreloadStep(kPreloadUploadQueuedTextures, [](bool force) { RecordPreloadStep("upload", force); });
+    PreloadData* levelObject = MakePreloadData("levelObject");
+    ASSERT_TRUE(Write("level3", { { levelObject, 1 } }));
+    {
+        ObjectModelTest::LogRecorder atStart;
+        ASSERT_TRUE(GetPreloadManager().StartThread());
+        EXPECT_EQ(atStart.CountContaining(
+                      "The loading step \"ready the procedural textures for a level read\" has no owner in this program; "
+                      "it is not run"),
+            1);
+        EXPECT_EQ(atStart.CountContaining(
+                      "The loading step \"advance the procedural textures' load\" has no owner in this program; it is not run"),
+            1);
+        EXPECT_EQ(atStart.CountContaining("has no owner"), 2);
+    }
+    ObjectModelTest::LogRecorder inTheLoad;
+    PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel("level3", "", 3,
+        PreloadLevelOperation::kLoadAdditiveLevel, true);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+    RegisterPreloadStep(kPreloadUploadQueuedTextures, nullptr);
+    EXPECT_EQ(inTheLoad.CountContaining("has no owner"), 0);
+    if (PreloadData* loaded = FindRegistered("levelObject"))
+        DestroySingleObject(loaded);
+}
+
 TEST_F(PreloadLevelTest, UnloadUnusedAssetsRunsOnTheMainThreadAndCompletes)
 {
     PreloadData* unused = MakePreloadData("unused");
