@@ -52,6 +52,9 @@ namespace
     // uses up a reserve of 40 MB before the menu's activation; this one lasts past it.
     const size_t kMainHeapReserveBytes = size_t(64) * 1024 * 1024;
 
+    // The shared assets of the first level (the level in "mainData").
+    const char* const kFirstLevelSharedAssets = "sharedassets0.assets";
+
     bool gRuntimeInitialized;
     bool gCleanupRegisteredAtExit;
     bool gEngineGraphicsInitialized;
@@ -216,6 +219,9 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     InitPersistentManager();
     SetDataFolder(dataFolder);
     RegisterBuiltinResourceFiles(applicationFolder);
+    // The first level's shared assets are opened on the loading thread while the engine starts
+    // and the global managers load, not in front of the first level's read.
+    GetPreloadManager().OpenFileAhead(kFirstLevelSharedAssets);
     InitializeEngine();
 
     std::string error;
@@ -319,7 +325,7 @@ void PlayerLoadFirstLevel()
         AwakeQueue emptyQueue;
         LoadLevelManagers(emptyQueue);
     }
-    PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel("mainData", "sharedassets0.assets", 0,
+    PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel("mainData", kFirstLevelSharedAssets, 0,
         PreloadLevelOperation::kLoadMainData, true);
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     if (operation != nullptr)

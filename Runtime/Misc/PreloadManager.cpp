@@ -501,6 +501,7 @@ void PreloadManager::Run()
     while (!m_Thread.IsQuitSignaled())
     {
         const WakeupEvent::Ticket ticket = wakeup.GetTicket();
+        OpenFilesAhead();
         if (!ProcessSingleOperation(attached) && !m_Thread.IsQuitSignaled())
             wakeup.WaitAfter(ticket, kIdleWaitSeconds);
     }
@@ -510,6 +511,29 @@ void PreloadManager::Run()
     m_ThreadSetUp.store(false);
     m_ThreadExited.store(true);
     wakeup.Signal();
+}
+
+void PreloadManager::OpenFileAhead(const std::string& path)
+{
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        m_FilesToOpen.push_back(path);
+    }
+    GetLoadingWakeup().Signal();
+}
+
+void PreloadManager::OpenFilesAhead()
+{
+    std::vector<std::string> files;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        files.swap(m_FilesToOpen);
+    }
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager == nullptr)
+        return;
+    for (const std::string& path : files)
+        manager->GetSerializedFile(manager->PathToFileIndex(path, true));
 }
 
 bool PreloadManager::ProcessSingleOperation(bool& attached)
@@ -836,6 +860,10 @@ void PreloadManager::Stop()
     m_Thread.WaitForExit(false);
     CompleteFinishedOperations();
     CancelQueuedOperations();
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        m_FilesToOpen.clear();
+    }
     m_ScriptingDomain.store(nullptr);
     m_Stopping.store(false);
 }

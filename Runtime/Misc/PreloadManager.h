@@ -237,6 +237,13 @@ public:
     // when the thread runs and is set up.
     bool WaitForThreadSetUp();
     bool IsThreadSetUp() const { return m_ThreadSetUp.load(); }
+    // Has the loading thread open a serialized file ahead of the load that will read it, while
+    // the main thread goes on (start-up names the first level's shared assets before it loads the
+    // global managers): finding the file and its resource images and reading its header and
+    // object table are then off that load's path. Nothing of its objects is read; a file that
+    // cannot be opened is reported as at any opening, and tried again by the load. A request the
+    // thread has not taken when it stops is dropped. Any thread.
+    void OpenFileAhead(const std::string& path);
 
     // Frame-exact loading, for runs replayed on a virtual clock: how many frames a load takes
     // then depends on the frames alone, not on how fast this machine reads. Each frame's step
@@ -279,6 +286,8 @@ private:
     bool IsBlockedOnSceneActivation();
     // Attaches the thread to the scripting runtime once a domain is known (loading thread).
     void AttachToScriptingRuntime(bool& attached);
+    // Opens the files asked for by OpenFileAhead (loading thread).
+    void OpenFilesAhead();
 
     Thread m_Thread;
     Semaphore m_Semaphore;
@@ -286,6 +295,7 @@ private:
     Mutex m_IntegrationMutex;
     std::vector<PreloadManagerOperation*> m_Queue;               // in order of arrival
     std::vector<PreloadManagerOperation*> m_FinishedOperations;
+    std::vector<std::string> m_FilesToOpen;                      // under m_QueueMutex
     PreloadManagerOperation* m_CurrentOperation;
     std::atomic<PreloadManagerOperation*> m_WaitingOperation;
     std::atomic<bool> m_MainThreadPartDone;

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <mutex>
 #include <pthread.h>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1064,6 +1065,38 @@ TEST_F(PreloadLevelTest, AStepThisProgramLacksIsNamedWhenTheThreadStartsNotInThe
     EXPECT_EQ(inTheLoad.CountContaining("has no owner"), 0);
     if (PreloadData* loaded = FindRegistered("levelObject"))
         DestroySingleObject(loaded);
+}
+
+// A file asked for ahead is opened by the loading thread while the main thread goes on, and
+// none of its objects is read; one that does not exist is reported once, as at any opening.
+TEST_F(PreloadLevelTest, AFileAskedForAheadIsOpenedOnTheLoadingThreadWithoutReadingItsObjects)
+{
+    PreloadData* asset = MakePreloadData("ahead");
+    ASSERT_TRUE(Write("sharedassets4.assets", { { asset, 1 } }));
+    EXPECT_FALSE(manager->IsFileOpen("sharedassets4.assets"));
+    PreloadManager& preload = GetPreloadManager();
+    ASSERT_TRUE(preload.StartThread());
+    ObjectModelTest::LogRecorder log;
+    preload.OpenFileAhead("sharedassets4.assets");
+    preload.OpenFileAhead("sharedassets5.assets");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((!manager->IsFileOpen("sharedassets4.assets") || log.CountContaining("sharedassets5.assets") == 0) &&
+           std::chrono::steady_clock::now() < until)
+        Thread::Sleep(0.001);
+    EXPECT_TRUE(manager->IsFileOpen("sharedassets4.assets"));
+    EXPECT_FALSE(preload.IsLoading());
+    std::set<SInt32> loaded;
+    manager->GetLoadedInstanceIDsAtPath("sharedassets4.assets", loaded);
+    EXPECT_TRUE(loaded.empty()) << "an object of the file was read";
+    EXPECT_FALSE(manager->IsFileOpen("sharedassets5.assets"));
+    EXPECT_EQ(log.CountContaining("sharedassets5.assets': it does not exist; its objects are not loaded"), 1);
+    // The load that needs the missing file names it no more.
+    PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel("level4", "sharedassets5.assets", 4,
+        PreloadLevelOperation::kLoadAdditiveLevel, true);
+    preload.UpdatePreloading();
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+    EXPECT_EQ(log.CountContaining("sharedassets5.assets"), 1);
 }
 
 TEST_F(PreloadLevelTest, UnloadUnusedAssetsRunsOnTheMainThreadAndCompletes)
