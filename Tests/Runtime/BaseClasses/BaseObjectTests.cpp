@@ -126,6 +126,8 @@ TEST(InstanceIDMap, TablesOfALargePageOrMoreLieOnLargePages)
     std::pair<const SInt32, Object*>* small = allocator.allocate(32);
     EXPECT_TRUE(GetMemoryManager().GetAllocator(kMemSTL)->Contains(small));
     allocator.deallocate(small, 32);
+    // A count whose bytes do not fit in a size is refused, not wrapped into a small block.
+    EXPECT_THROW(allocator.allocate(size_t(-1) / sizeof(std::pair<const SInt32, Object*>) + 1), std::bad_alloc);
 }
 
 // Objects come and go all the time: the map keeps its buckets instead of shrinking to a few

@@ -101,6 +101,26 @@ TEST_F(SerializeFileTest, FileCacherReadsEachBlockAndRangeAtItsPositionInAnyOrde
     }
 }
 
+// A process started with its standard input closed gives the first file it opens the first
+// descriptor, 0: that file is read like any other.
+TEST_F(SerializeFileTest, FileCacherReadsAFileHeldOnTheFirstDescriptor)
+{
+    const std::vector<UInt8> bytes = Sequence(100);
+    const std::string path = WriteFile("first", bytes);
+    const int input = dup(0);
+    ASSERT_GE(input, 0);
+    close(0);
+    std::vector<UInt8> read(100);
+    {
+        FileCacherRead cacher(path, 32, 2);
+        EXPECT_EQ(cacher.GetLength(), 100u);
+        cacher.ReadRange(read.data(), 0, read.size());
+    }
+    dup2(input, 0);
+    close(input);
+    EXPECT_EQ(read, bytes);
+}
+
 TEST_F(SerializeFileTest, FileCacherKeepsLockedBlocksAndEvictsTheOldest)
 {
     FileCacherRead cacher(WriteFile("lru", Sequence(128)), 32, 2);
