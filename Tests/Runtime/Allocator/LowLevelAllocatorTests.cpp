@@ -286,5 +286,9 @@ TEST(LowLevelAllocator, LargePagesAreWholeAlignedAndAskedForAsLargePages)
         EXPECT_EQ(0x3c, block[0]);
         EXPECT_EQ(0x3c, block[whole - 1]);
         LowLevelAllocator::FreeLargePages(block, bytes);
+        if (!flags.empty())
+        {
+            EXPECT_TRUE(MappingFlags(block + whole - 1).empty()) << bytes << " bytes: the whole block is given back";
+        }
     }
 }
