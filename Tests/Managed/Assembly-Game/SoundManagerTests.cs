@@ -383,6 +383,8 @@ namespace GameTests
                     // A tenth of a second's crossfade, switched halfway: it ends inside the switch's fade.
                     sounds.PlayMusic("b", null, new[] { second }, true, 0.1f, false);
                     EngineProbe.RunFrames(3, Frame);
+                    Assert.That(SoundingVolume(first), Is.InRange(0.2f, 0.8f), "halfway out, " + way);
+                    Assert.That(SoundingVolume(second), Is.InRange(0.2f, 0.8f), "halfway in, " + way);
                     sounds.SetMusicMuted(muting);
                     EngineProbe.RunFrames(fadeFrames, Frame);
                     AudioSource source = sounds.musicSources[sounds.currentMusic];
@@ -415,6 +417,22 @@ namespace GameTests
                 sounds.SetMusicMuted(false);
                 sounds.SetMusicVolume(1.0f);
                 EngineProbe.RunFrames(fadeFrames, Frame);
+            }
+        }
+
+        [Test]
+        public void ResetAllGivesBothMusicSourcesFullVolumeAndPitch()
+        {
+            sounds.PlayMusic("a", null, new[] { first }, true, 0.0f, false);
+            sounds.SetMusicVolume(0.2f);
+            foreach (AudioSource source in sounds.musicSources)
+                source.pitch = 0.5f;
+            sounds.ResetAll();
+            Assert.AreEqual(1.0f, sounds.musicVolume);
+            foreach (AudioSource source in sounds.musicSources)
+            {
+                Assert.AreEqual(1.0f, source.volume);
+                Assert.AreEqual(1.0f, source.pitch);
             }
         }
 
