@@ -295,9 +295,6 @@ namespace GameTests
             AudioProbe.Start();
             sounds = GameRoot.get_SoundManager();
             sounds.StopMusic(0.0f);
-            // The engine's first frame passes before a case starts its fades: a coroutine started
-            // before it is never resumed, so a case run alone would see its fades stand still.
-            EngineProbe.RunFrames(1, Frame);
             first = AudioClip.Create("first", 44100 * 20, 1, 44100, false, false);
             second = AudioClip.Create("second", 44100 * 20, 1, 44100, false, false);
         }
