@@ -261,9 +261,8 @@ public class GameRoot : MonoBehaviour
         SaveProgress();
     }
 
-    // The configuration, then the player data. The boot scene's loader saves them ahead too, so
-    // that the save of the menu's first frame finds them unchanged and writes nothing.
-    public static void SaveProgress()
+    // The configuration, then the player data.
+    static void SaveProgress()
     {
         if (gameConfig != null)
             gameConfig.Save();

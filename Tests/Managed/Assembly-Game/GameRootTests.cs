@@ -46,33 +46,6 @@ namespace GameTests
             Assert.AreEqual(1, Object.FindObjectsOfType(typeof(GameRoot)).Length, "the accessors found the loader's root");
         }
 
-        // What the root's set-up changed of the saved progress is written when the boot scene's
-        // loader starts the menu's load, so the save at the menu's level load finds it written.
-        [Test]
-        public void TheSceneLoaderSavesTheProgressWhenItStartsTheMenusLoad()
-        {
-            GameObject boot = new GameObject("boot scene loader");
-            boot.AddComponent<SceneLoader>();
-            GameConfig config = GameRoot.get_GameConfig();
-            Assert.IsNotNull(config);
-            string path = config.document.path;
-            System.IO.Directory.CreateDirectory(System.IO.Path.GetDirectoryName(path));
-            try
-            {
-                config.SetMenuPage(2);
-                Assert.AreNotEqual(2, new KeyValueFile(path).GetInt("friendsSource"), "nothing saved before the start");
-                // The test runner has no scenes: the menu's load is refused by name.
-                using (GameLogLines log = new GameLogLines())
-                    Frames(1);
-                Assert.AreEqual(2, new KeyValueFile(path).GetInt("friendsSource"), "saved as the loader started");
-            }
-            finally
-            {
-                Object.DestroyImmediate(boot);
-                config.ClearSavedProgress();
-            }
-        }
-
         [Test]
         public void EveryFrameTheRootFollowsTheDeviceOrientation()
         {

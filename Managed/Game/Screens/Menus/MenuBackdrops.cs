@@ -196,9 +196,7 @@ public class ProgressBar : MonoBehaviour
 // root and its services are built as the boot scene wakes, while the launch screen still shows,
 // rather than by the menu's first script in the frame that shows the menu: that frame then only
 // wakes the menu's own objects, and no frame of the boot screen carries the services' set-up.
-// The root survives the scene change as it survives every other. What the set-up changed of the
-// saved progress is written while the menu is read, so the save of the menu's first frame (at its
-// level load) has nothing left to write and that frame waits for no flush to the disk.
+// The root survives the scene change as it survives every other.
 public class SceneLoader : MonoBehaviour
 {
     public AsyncOperation loading;
@@ -212,7 +210,6 @@ public class SceneLoader : MonoBehaviour
     {
         GL.Clear(true, true, Color.black);
         loading = Application.LoadLevelAsync(MenuNames.LoaderScene);
-        GameRoot.SaveProgress();
     }
 }
 
