@@ -617,6 +617,13 @@ namespace
             object->SetHideFlags(flags);
     }
 
+    // Marks an object as stored in a file (a prefab's objects, as read), or as made at run time.
+    void Probe_SetPersistent(MonoObject* target, MonoBoolean persistent)
+    {
+        if (Object* object = WrapperToObject(target))
+            object->SetIsPersistent(persistent != 0);
+    }
+
     // The platform's side of notifications: what the system answers or hands in, and what the
     // application asked of it.
     void Probe_AnswerRegistrationWithToken(MonoArray* bytes)
@@ -674,6 +681,7 @@ namespace
         mono_add_internal_call("OrvelEngineTests.EngineProbe::TextMeshApplyCount", reinterpret_cast<const void*>(&Probe_TextMeshApplyCount));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::ClearTextMeshes", reinterpret_cast<const void*>(&Probe_ClearTextMeshes));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetHideFlags", reinterpret_cast<const void*>(&Probe_SetHideFlags));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetPersistent", reinterpret_cast<const void*>(&Probe_SetPersistent));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetParticleCollisions",
             reinterpret_cast<const void*>(&Probe_SetParticleCollisions));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AnswerRegistrationWithToken",
@@ -819,6 +827,10 @@ int main(int argc, char** argv)
         status = CheckAllInternalCalls(manager->GetEngineImage(), options.waiting);
     else
     {
+        // The time and delayed-call managers exist before any case runs, as they do in the player
+        // before the first level wakes: a coroutine a case starts before its first frame is then
+        // queued whether the case runs alone or after others.
+        EnsureFrameManagers();
         MonoAssembly* runner = OpenAssembly(options.runner);
         MonoAssembly* tests = runner ? OpenAssembly(options.tests) : nullptr;
         if (tests == nullptr)
