@@ -4,12 +4,13 @@ using System.Runtime.InteropServices;
 
 namespace OrvelEngine
 {
-    // One script node's per-frame call: the method bound to the instance, and the instance (the
-    // engine reads the pair as two references, the instance first).
+    // One script node's per-frame call: the instance, and the call of its script's method, which
+    // takes the instance as its argument (the engine reads the pair as two references, the
+    // instance first). Every instance of a class shares its class's call.
     internal struct PerFrameCall
     {
         public Object target;
-        public Action call;
+        public Action<Object> call;
     }
 
     // The per-frame passes' calls of scripts' Update, LateUpdate and FixedUpdate, made from one
@@ -41,11 +42,53 @@ namespace OrvelEngine
             public IntPtr hiddenEnd;
         }
 
-        // Puts the call of the parameterless method on the target at the number (no call when the
-        // runtime will not bind it), in the array or, when there is none yet or the number lies
-        // beyond it, in a larger copy; returns the array that holds it.
-        internal static PerFrameCall[] BindPerFrameCall(PerFrameCall[] calls, int number, Object target,
-            MethodInfo method)
+        // A method's call with the instance as its argument: an Action<T> for the method's class
+        // T, seen as an Action<Object> so that one loop calls every class's. Only an instance of
+        // T is ever handed to it: BindPerFrameCall pairs them.
+        [StructLayout(LayoutKind.Explicit)]
+        private struct OpenCall
+        {
+            [FieldOffset(0)] public Delegate typed;
+            [FieldOffset(0)] public Action<Object> call;
+        }
+
+        private struct PerFrameMethod
+        {
+            public Type owner;
+            public Action<Object> call;
+        }
+
+        // The methods given a number by MakePerFrameMethod, from 1; kept for the domain's life.
+        private static PerFrameMethod[] s_PerFrameMethods = new PerFrameMethod[16];
+        private static int s_PerFrameMethodCount = 1;
+
+        // The number of the per-frame call of the parameterless method returning nothing, or 0
+        // when the method is none such (static, with parameters, with a result) or the runtime
+        // will not bind it. Asked once per script class and method.
+        internal static int MakePerFrameMethod(MethodInfo method)
+        {
+            if (method == null || method.IsStatic || method.ReturnType != typeof(void) ||
+                method.GetParameters().Length != 0)
+                return 0;
+            Type owner = method.DeclaringType;
+            if (owner == null || owner.ContainsGenericParameters || !typeof(Object).IsAssignableFrom(owner))
+                return 0;
+            OpenCall open = new OpenCall();
+            open.typed = Delegate.CreateDelegate(typeof(Action<>).MakeGenericType(owner), null, method, false);
+            if (open.typed == null)
+                return 0;
+            if (s_PerFrameMethodCount == s_PerFrameMethods.Length)
+                Array.Resize(ref s_PerFrameMethods, s_PerFrameMethods.Length * 2);
+            s_PerFrameMethods[s_PerFrameMethodCount].owner = owner;
+            s_PerFrameMethods[s_PerFrameMethodCount].call = open.call;
+            return s_PerFrameMethodCount++;
+        }
+
+        // Puts the call of the method (a number from MakePerFrameMethod) on the target at the
+        // number (no call when the target is not of the method's class), in the array or, when
+        // there is none yet or the number lies beyond it, in a larger copy; returns the array
+        // that holds it.
+        internal static PerFrameCall[] BindPerFrameCall(PerFrameCall[] calls, int number, Object target, int method)
         {
             if (calls == null || number >= calls.Length)
             {
@@ -54,9 +97,10 @@ namespace OrvelEngine
                     length *= 2;
                 Array.Resize(ref calls, length);
             }
-            Action call = Delegate.CreateDelegate(typeof(Action), target, method, false) as Action;
-            calls[number].target = call != null ? target : null;
-            calls[number].call = call;
+            bool fits = method > 0 && method < s_PerFrameMethodCount && (object)target != null &&
+                s_PerFrameMethods[method].owner.IsInstanceOfType(target);
+            calls[number].target = fits ? target : null;
+            calls[number].call = fits ? s_PerFrameMethods[method].call : null;
             return calls;
         }
 
@@ -89,21 +133,22 @@ namespace OrvelEngine
         private static unsafe int CallSlots(BehaviourCallView* pass, ref int index, int end, PerFrameCall[] calls,
             ref Object calling)
         {
-            for (; index < end; ++index)
+            for (int at = index; at < end; ++at)
             {
-                BehaviourCall* slot = pass->slots + index;
+                BehaviourCall* slot = pass->slots + at;
                 if (slot->node == IntPtr.Zero)
                     continue;
                 int number = slot->batchCall;
                 if ((uint)number >= (uint)calls.Length)
-                    return index;
-                PerFrameCall entry = calls[number];
+                    return index = at;
+                Object target = calls[number].target;
                 // Compared as a reference: the engine's equality asks native code.
-                if ((object)entry.target == null || entry.target.m_CachedPtr != slot->owner)
-                    return index;
-                calling = entry.target;
-                pass->hiddenBegin = (IntPtr)(index + 1);
-                entry.call();
+                if ((object)target == null || target.m_CachedPtr != slot->owner)
+                    return index = at;
+                index = at;
+                calling = target;
+                pass->hiddenBegin = (IntPtr)(at + 1);
+                calls[number].call(target);
             }
             return end;
         }

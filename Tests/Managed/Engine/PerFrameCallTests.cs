@@ -36,6 +36,17 @@ namespace OrvelEngineTests
         }
     }
 
+    // Its Update returns a value, which keeps it out of the batches.
+    public class ReturnsFromUpdate : MonoBehaviour
+    {
+        int updates;
+        int Update()
+        {
+            Trace.Add("ReturnsFromUpdate", "Update");
+            return ++updates;
+        }
+    }
+
     // From the second frame on, a script's per-frame calls come from the managers' batches: these
     // scenarios run over several frames so that both ways of calling are seen doing the same.
     [TestFixture]
@@ -150,6 +161,52 @@ namespace OrvelEngineTests
             AssertTrace("old Update 1", "next Update 1", "old Update 2", "next Update 2",
                 "bound Update 3", "next Update 3", "bound Update 4", "next Update 4");
             Assert.IsTrue(old == null);
+        }
+
+        // The held call goes with the instance at once, also when an earlier script binds a later
+        // one anew during the pass, which then calls the later one with its new instance.
+        [Test]
+        public void AScriptBoundAnewDuringThePassGivesBackItsCallAtOnceAndIsCalledAnew()
+        {
+            GameObject crate = Made("Crate");
+            Labelled first = Add(crate, "first");
+            Labelled second = Add(crate, "second");
+            Frames(1);
+            int held = EngineProbe.PerFrameCallCount();
+            int heldAfterBinding = -1;
+            Labelled bound = null;
+            first.onUpdate = self => {
+                bound = (Labelled)EngineProbe.BindNewInstance(second);
+                bound.label = "bound";
+                heldAfterBinding = EngineProbe.PerFrameCallCount();
+                self.onUpdate = null;
+            };
+            Frames(2);
+            AssertTrace("first Update 1", "second Update 1", "first Update 2", "bound Update 2", "first Update 3",
+                "bound Update 3");
+            Assert.AreEqual(held - 1, heldAfterBinding);
+            Assert.AreEqual(held, EngineProbe.PerFrameCallCount());
+            Assert.IsTrue(second == null);
+        }
+
+        // A class's per-frame method is judged once for the batches, at its first call: an Update
+        // returning nothing is called in them, one returning a value the ordinary way, in its
+        // place among the batched ones, holding no call.
+        [Test]
+        public void AnUpdateKeptOutOfTheBatchesIsJudgedOnceAndCalledInItsPlace()
+        {
+            int held = EngineProbe.PerFrameCallCount();
+            GameObject crate = Made("Crate");
+            Labelled before = Add(crate, "before");
+            ReturnsFromUpdate returning = crate.AddComponent<ReturnsFromUpdate>();
+            Add(crate, "after");
+            Frames(3);
+            AssertTrace("before Update 1", "ReturnsFromUpdate Update 1", "after Update 1", "before Update 2",
+                "ReturnsFromUpdate Update 2", "after Update 2", "before Update 3", "ReturnsFromUpdate Update 3",
+                "after Update 3");
+            Assert.AreEqual(-1, EngineProbe.PerFrameBatchMethod(returning, 0));
+            Assert.Greater(EngineProbe.PerFrameBatchMethod(before, 0), 0);
+            Assert.AreEqual(held + 2, EngineProbe.PerFrameCallCount());
         }
 
         [Test]

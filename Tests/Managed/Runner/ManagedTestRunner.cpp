@@ -438,6 +438,15 @@ namespace
         return GetScriptBatchCallCount();
     }
 
+    // How the passes call the script's per-frame method at the slot (0 Update, 1 LateUpdate, 2
+    // FixedUpdate): 0 not judged yet, -1 the ordinary way, else its number in the batches.
+    int Probe_PerFrameBatchMethod(MonoObject* behaviour, int slot)
+    {
+        MonoBehaviour* native = WrapperToNative<MonoBehaviour>(behaviour);
+        const MonoScriptCache* cache = native != nullptr ? native->GetScriptCache() : nullptr;
+        return cache != nullptr && slot >= 0 && slot < 3 ? cache->perFrameBatchMethods[slot] : 0;
+    }
+
     // Binds a new instance of the script to the component, which stays in its managers, as a
     // binding anew does; the new instance (null when there is none).
     MonoObject* Probe_BindNewInstance(MonoObject* behaviour)
@@ -721,6 +730,8 @@ namespace
             reinterpret_cast<const void*>(&Probe_PendingMainThreadReleases));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::PerFrameCallCount",
             reinterpret_cast<const void*>(&Probe_PerFrameCallCount));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::PerFrameBatchMethod",
+            reinterpret_cast<const void*>(&Probe_PerFrameBatchMethod));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::BindNewInstance",
             reinterpret_cast<const void*>(&Probe_BindNewInstance));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::RegisterScriptForType",
