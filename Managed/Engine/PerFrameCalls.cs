@@ -142,8 +142,9 @@ namespace OrvelEngine
                 if ((uint)number >= (uint)calls.Length)
                     return index = at;
                 Object target = calls[number].target;
-                // Compared as a reference: the engine's equality asks native code.
-                if ((object)target == null || target.m_CachedPtr != slot->owner)
+                // Compared as a reference (the engine's equality asks native code), and the
+                // pointers as pointers (the runtime calls the IntPtr operator).
+                if ((object)target == null || (void*)target.m_CachedPtr != (void*)slot->owner)
                     return index = at;
                 index = at;
                 calling = target;
