@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Reflection;
 using System.Runtime.InteropServices;
 
@@ -59,29 +60,23 @@ namespace OrvelEngine
         }
 
         // The methods given a number by MakePerFrameMethod, from 1; kept for the domain's life.
-        private static PerFrameMethod[] s_PerFrameMethods = new PerFrameMethod[16];
-        private static int s_PerFrameMethodCount = 1;
+        private static readonly List<PerFrameMethod> s_PerFrameMethods =
+            new List<PerFrameMethod> { new PerFrameMethod() };
 
-        // The number of the per-frame call of the parameterless method returning nothing, or 0
-        // when the method is none such (static, with parameters, with a result) or the runtime
-        // will not bind it. Asked once per script class and method.
+        // The number of the per-frame call of the method, or 0 when the runtime will not bind it
+        // as one that takes its instance and returns nothing (a method that is static, takes
+        // parameters or returns a value). Asked once per script class and method.
         internal static int MakePerFrameMethod(MethodInfo method)
         {
-            if (method == null || method.IsStatic || method.ReturnType != typeof(void) ||
-                method.GetParameters().Length != 0)
-                return 0;
             Type owner = method.DeclaringType;
-            if (owner == null || owner.ContainsGenericParameters || !typeof(Object).IsAssignableFrom(owner))
+            if (method.IsStatic || owner == null || owner.ContainsGenericParameters)
                 return 0;
             OpenCall open = new OpenCall();
             open.typed = Delegate.CreateDelegate(typeof(Action<>).MakeGenericType(owner), null, method, false);
             if (open.typed == null)
                 return 0;
-            if (s_PerFrameMethodCount == s_PerFrameMethods.Length)
-                Array.Resize(ref s_PerFrameMethods, s_PerFrameMethods.Length * 2);
-            s_PerFrameMethods[s_PerFrameMethodCount].owner = owner;
-            s_PerFrameMethods[s_PerFrameMethodCount].call = open.call;
-            return s_PerFrameMethodCount++;
+            s_PerFrameMethods.Add(new PerFrameMethod { owner = owner, call = open.call });
+            return s_PerFrameMethods.Count - 1;
         }
 
         // Puts the call of the method (a number from MakePerFrameMethod) on the target at the
@@ -97,7 +92,7 @@ namespace OrvelEngine
                     length *= 2;
                 Array.Resize(ref calls, length);
             }
-            bool fits = method > 0 && method < s_PerFrameMethodCount && (object)target != null &&
+            bool fits = method > 0 && method < s_PerFrameMethods.Count && (object)target != null &&
                 s_PerFrameMethods[method].owner.IsInstanceOfType(target);
             calls[number].target = fits ? target : null;
             calls[number].call = fits ? s_PerFrameMethods[method].call : null;

@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Reflection;
 using NUnit.Framework;
 using OrvelEngine;
 using Object = OrvelEngine.Object;
@@ -45,6 +46,18 @@ namespace OrvelEngineTests
             Trace.Add("ReturnsFromUpdate", "Update");
             return ++updates;
         }
+    }
+
+    // Methods of every shape a per-frame method's name may have; only Plain is one that the
+    // batches call.
+    public class PerFrameShapes : MonoBehaviour
+    {
+        public int plainCalls;
+        void Plain() { ++plainCalls; }
+        int Returning() { return 1; }
+        void Taking(int value) {}
+        static void Static() {}
+        static void StaticTakingItsOwner(PerFrameShapes owner) {}
     }
 
     // From the second frame on, a script's per-frame calls come from the managers' batches: these
@@ -207,6 +220,38 @@ namespace OrvelEngineTests
             Assert.AreEqual(-1, EngineProbe.PerFrameBatchMethod(returning, 0));
             Assert.Greater(EngineProbe.PerFrameBatchMethod(before, 0), 0);
             Assert.AreEqual(held + 2, EngineProbe.PerFrameCallCount());
+        }
+
+        // A per-frame call is made only of a method that takes nothing but its instance and
+        // returns nothing, and put only on an instance of that method's class.
+        [Test]
+        public void PerFrameCallsAreMadeOfPlainMethodsAndPutOnlyOnTheirOwnClass()
+        {
+            const BindingFlags any = BindingFlags.Instance | BindingFlags.Static | BindingFlags.Public |
+                BindingFlags.NonPublic | BindingFlags.DeclaredOnly;
+            Type shapes = typeof(PerFrameShapes);
+            foreach (string name in new[] { "Returning", "Taking", "Static", "StaticTakingItsOwner" })
+                Assert.AreEqual(0, SetupCoroutine.MakePerFrameMethod(shapes.GetMethod(name, any)), name);
+            int plain = SetupCoroutine.MakePerFrameMethod(shapes.GetMethod("Plain", any));
+            Assert.Greater(plain, 0);
+
+            GameObject holder = Made("Holder");
+            PerFrameShapes own = holder.AddComponent<PerFrameShapes>();
+            Labelled other = Add(holder, "other");
+            PerFrameCall[] calls = SetupCoroutine.BindPerFrameCall(null, 300, other, plain);
+            Assert.AreEqual(512, calls.Length);
+            Assert.IsNull(calls[300].target);
+            Assert.IsNull(calls[300].call);
+            calls = SetupCoroutine.BindPerFrameCall(calls, 3, own, plain);
+            Assert.AreEqual(512, calls.Length);
+            Assert.AreSame(own, calls[3].target);
+            calls[3].call(calls[3].target);
+            Assert.AreEqual(1, own.plainCalls);
+            foreach (int unknown in new[] { 0, plain + 1 })
+            {
+                calls = SetupCoroutine.BindPerFrameCall(calls, 4, own, unknown);
+                Assert.IsNull(calls[4].call, "method " + unknown);
+            }
         }
 
         [Test]
