@@ -254,6 +254,28 @@ namespace OrvelEngineTests
             }
         }
 
+        // A pass run from inside a batched call sees the slots still to come in the running one
+        // as not yet live: it calls those before and the one calling, which the running pass then
+        // goes on after.
+        [Test]
+        public void APassRunFromInsideABatchedUpdateCallsOnlyTheScriptsAlreadyReached()
+        {
+            GameObject crate = Made("Crate");
+            Add(crate, "a");
+            Labelled b = Add(crate, "b");
+            Add(crate, "c");
+            Add(crate, "d");
+            Frames(1);
+            b.onUpdate = self => {
+                self.onUpdate = null;
+                EngineProbe.RunUpdatePass();
+            };
+            Trace.Lines.Clear();
+            Frames(2);
+            AssertTrace("a Update 2", "b Update 2", "a Update 2", "b Update 2", "c Update 2", "d Update 2",
+                "a Update 3", "b Update 3", "c Update 3", "d Update 3");
+        }
+
         [Test]
         public void TheExecutionOrderHoldsInEveryFrame()
         {

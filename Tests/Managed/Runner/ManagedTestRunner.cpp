@@ -55,6 +55,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptBatchCalls.h"
@@ -438,6 +439,13 @@ namespace
         return GetScriptBatchCallCount();
     }
 
+    // The Update behaviour manager's pass, run from wherever the test calls it (a script's
+    // Update: a pass inside the running one).
+    void Probe_RunUpdatePass()
+    {
+        GetBehaviourManager().Update();
+    }
+
     // How the passes call the script's per-frame method at the slot (0 Update, 1 LateUpdate, 2
     // FixedUpdate): 0 not judged yet, -1 the ordinary way, else its number in the batches.
     int Probe_PerFrameBatchMethod(MonoObject* behaviour, int slot)
@@ -730,6 +738,8 @@ namespace
             reinterpret_cast<const void*>(&Probe_PendingMainThreadReleases));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::PerFrameCallCount",
             reinterpret_cast<const void*>(&Probe_PerFrameCallCount));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::RunUpdatePass",
+            reinterpret_cast<const void*>(&Probe_RunUpdatePass));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::PerFrameBatchMethod",
             reinterpret_cast<const void*>(&Probe_PerFrameBatchMethod));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::BindNewInstance",
