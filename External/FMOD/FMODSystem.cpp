@@ -1155,11 +1155,10 @@ const float* SystemData::MixBlock(unsigned int frames)
     }
     if (!MixGroup(*master, frames))
     {
-        // Silence: the master's block is still the output.
+        // Silence: the master's block is still the output, zeros at any volume.
         const std::size_t samples = static_cast<std::size_t>(frames) * kOutputChannels;
         master->ReserveBlock(samples);
         std::fill(master->mix.begin(), master->mix.begin() + static_cast<std::ptrdiff_t>(samples), 0.0f);
-        ScaleSamples(master->mix.data(), master->volume, samples);
     }
     return master->mix.data();
 }

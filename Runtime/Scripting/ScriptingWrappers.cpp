@@ -359,7 +359,7 @@ namespace
 // A managed string of UTF-8 text, or the empty string for text that is not UTF-8. The runtime's
 // own reader lets some malformed sequences through as other characters (a bad continuation byte
 // swallowed, Latin-1 read as a syllable), so text beyond ASCII is converted by the engine's own
-// conversion, read whole: a malformed sequence anywhere, or one cut off by the end, refuses it.
+// conversion: a malformed sequence anywhere, or one cut off by the end, refuses it.
 MonoString* NewManagedString(MonoDomain* domain, const char* text, size_t length)
 {
     size_t ascii = 0;
@@ -369,8 +369,7 @@ MonoString* NewManagedString(MonoDomain* domain, const char* text, size_t length
         return mono_string_new_len(domain, text, static_cast<unsigned>(length));
     std::vector<std::uint16_t> units(length);
     size_t count = 0;
-    size_t read = 0;
-    if (!ConvertUTF8ToUTF16(text, length, units.data(), count, read) || read != length)
+    if (!ConvertUTF8ToUTF16(text, length, units.data(), count))
         return mono_string_new(domain, "");
     return mono_string_new_utf16(domain, units.data(), static_cast<std::int32_t>(count));
 }

@@ -32,53 +32,52 @@ bool IsWellFormed(const unsigned char* s, int length)
         return false;
     return true;
 }
+
+// The code point of the sequence at `s`, of which `available` bytes are left, and its length in
+// bytes; 0 for a sequence that is malformed or cut off by the end.
+int DecodeSequence(const unsigned char* s, std::size_t available, std::uint32_t& c)
+{
+    const int n = SequenceLength(*s);
+    if (n == 0 || available < std::size_t(n) || !IsWellFormed(s, n))
+        return 0;
+    switch (n)
+    {
+    case 1: c = s[0]; break;
+    case 2: c = (std::uint32_t(s[0] & 0x1F) << 6) | (s[1] & 0x3F); break;
+    case 3: c = (std::uint32_t(s[0] & 0x0F) << 12) | (std::uint32_t(s[1] & 0x3F) << 6) | (s[2] & 0x3F); break;
+    default:
+        c = (std::uint32_t(s[0] & 0x07) << 18) | (std::uint32_t(s[1] & 0x3F) << 12) |
+            (std::uint32_t(s[2] & 0x3F) << 6) | (s[3] & 0x3F);
+        break;
+    }
+    return n;
+}
+
+bool IsSurrogate(std::uint32_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
 } // namespace
 
 bool ConvertUTF8ToUTF16(const char* bytes, std::size_t length, std::uint16_t* out, std::size_t& outCount)
 {
-    std::size_t bytesRead = 0;
-    return ConvertUTF8ToUTF16(bytes, length, out, outCount, bytesRead);
-}
-
-bool ConvertUTF8ToUTF16(const char* bytes, std::size_t length, std::uint16_t* out, std::size_t& outCount,
-    std::size_t& bytesRead)
-{
     const unsigned char* s = reinterpret_cast<const unsigned char*>(bytes);
-    bytesRead = 0;
     const unsigned char* end = s + length;
     std::size_t count = 0;
 
     while (s < end)
     {
-        const int n = SequenceLength(*s);
+        std::uint32_t c = 0;
+        const int n = DecodeSequence(s, std::size_t(end - s), c);
         if (n == 0)
         {
             outCount = 0;
             return false;
         }
-        if (std::size_t(end - s) < std::size_t(n))
-            break; // cut off by the end of the input
-        if (!IsWellFormed(s, n))
-        {
-            outCount = 0;
-            return false;
-        }
-
-        std::uint32_t c;
-        switch (n)
-        {
-        case 1: c = s[0]; break;
-        case 2: c = (std::uint32_t(s[0] & 0x1F) << 6) | (s[1] & 0x3F); break;
-        case 3: c = (std::uint32_t(s[0] & 0x0F) << 12) | (std::uint32_t(s[1] & 0x3F) << 6) | (s[2] & 0x3F); break;
-        default:
-            c = (std::uint32_t(s[0] & 0x07) << 18) | (std::uint32_t(s[1] & 0x3F) << 12) |
-                (std::uint32_t(s[2] & 0x3F) << 6) | (s[3] & 0x3F);
-            break;
-        }
         s += n;
 
         if (c <= 0xFFFF)
-            out[count++] = std::uint16_t((c >= 0xD800 && c <= 0xDFFF) ? kReplacementCharacter : c);
+            out[count++] = std::uint16_t(IsSurrogate(c) ? kReplacementCharacter : c);
         else if (c > 0x10FFFF)
             out[count++] = std::uint16_t(kReplacementCharacter);
         else
@@ -90,7 +89,6 @@ bool ConvertUTF8ToUTF16(const char* bytes, std::size_t length, std::uint16_t* ou
     }
 
     outCount = count;
-    bytesRead = std::size_t(s - reinterpret_cast<const unsigned char*>(bytes));
     return true;
 }
 
@@ -106,4 +104,19 @@ bool ConvertUTF8ToUTF16(std::string_view text, dynamic_array<std::uint16_t>& out
     const bool ok = ConvertUTF8ToUTF16(text.data(), text.size(), out.data(), count);
     out.resize_uninitialized(count);
     return ok;
+}
+
+bool IsStrictUTF8(std::string_view text)
+{
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = s + text.size();
+    while (s < end)
+    {
+        std::uint32_t c = 0;
+        const int n = DecodeSequence(s, std::size_t(end - s), c);
+        if (n == 0 || IsSurrogate(c) || c > 0x10FFFF)
+            return false;
+        s += n;
+    }
+    return true;
 }

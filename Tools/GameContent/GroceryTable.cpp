@@ -11,6 +11,7 @@
 #include "Tools/DataBuilder/ScriptMessages.h"
 #include "Tools/GameContent/GameMeshes.h"
 #include "Tools/GameContent/GeneratedContent.h"
+#include "Tools/GameContent/LevelTable.h"
 
 namespace
 {
@@ -91,32 +92,33 @@ namespace
     bool MakeForKind(const nlohmann::json& item, const GroceryKind& kind, const JsonPath& at, nlohmann::json& made,
         BuildErrors& errors)
     {
-        if (item.is_string())
-        {
-            std::string text = item.get<std::string>();
-            ReplaceAll(text, "{NN}", TwoDigits(kind.type));
-            ReplaceAll(text, "{N}", std::to_string(kind.type));
-            made = text;
-            return true;
-        }
-        if (item.is_object() && item.size() == 1 && item.contains("groceryValue"))
-        {
-            if (item["groceryValue"].is_string() && KindValue(kind, item["groceryValue"].get<std::string>(), made))
+        bool fine = true;
+        const auto put = [&](nlohmann::json& value, const JsonPath* place) {
+            if (value.is_string())
+            {
+                std::string text = value.get<std::string>();
+                ReplaceAll(text, "{NN}", TwoDigits(kind.type));
+                ReplaceAll(text, "{N}", std::to_string(kind.type));
+                value = text;
                 return true;
-            errors.Add(at,
+            }
+            if (!value.is_object() || value.size() != 1 || !value.contains("groceryValue"))
+                return false;
+            nlohmann::json found;
+            if (value["groceryValue"].is_string() && KindValue(kind, value["groceryValue"].get<std::string>(), found))
+            {
+                value = std::move(found);
+                return true;
+            }
+            errors.Add(*place,
                 "a grocery value names a key of the grocery table, \"type\", \"colour\", \"brokenColour\", "
                 "\"cellRect\" or \"brokenCellRect\", not "
-                    + item["groceryValue"].dump());
-            return false;
-        }
+                    + value["groceryValue"].dump());
+            fine = false;
+            return true;
+        };
         made = item;
-        bool fine = true;
-        if (item.is_object())
-            for (auto member = item.begin(); member != item.end(); ++member)
-                fine = MakeForKind(member.value(), kind, at.Key(member.key()), made[member.key()], errors) && fine;
-        else if (item.is_array())
-            for (std::size_t i = 0; i < item.size(); ++i)
-                fine = MakeForKind(item[i], kind, at.Index(i), made[i], errors) && fine;
+        PutRowInTemplate(made, &at, put);
         return fine;
     }
 }
@@ -125,22 +127,17 @@ bool ParseGroceryTable(
     const std::string& text, const JsonPath& where, std::vector<GroceryKind>& kinds, BuildErrors& errors)
 {
     const std::size_t problems = errors.Count();
-    const std::vector<std::string> lines = PackTextLines(text);
-    for (std::size_t n = 0; n < lines.size(); ++n)
+    for (const TableLine& row : TableLines(text))
     {
-        std::stringstream words(lines[n]);
-        std::string first;
-        if (!(words >> first) || first[0] == '#')
-            continue;
-        const std::string line = "line " + std::to_string(n + 1) + ": ";
-        std::string number;
-        if (first != "kind" || !(words >> number))
+        const std::string line = "line " + std::to_string(row.number) + ": ";
+        if (row.words[0] != "kind" || row.words.size() < 2)
         {
             errors.Add(where, line + "a row is \"kind <type> <key>=<value> ...\"");
             continue;
         }
+        const std::string& number = row.words[1];
         GroceryKind kind;
-        kind.line = int(n + 1);
+        kind.line = row.number;
         nlohmann::json type;
         if (!ParseNumber(number, type) || !type.is_number_integer() || type.get<int>() != int(kinds.size()) + 1)
         {
@@ -152,11 +149,10 @@ bool ParseGroceryTable(
             continue;
         }
         kind.type = type.get<int>();
-        for (std::string pair; words >> pair;)
+        for (std::size_t cell = 2; cell < row.words.size(); ++cell)
         {
-            const std::size_t equals = pair.find('=');
-            const std::string key = pair.substr(0, equals),
-                              value = equals == std::string::npos ? "" : pair.substr(equals + 1);
+            std::string key, value;
+            SplitTableCell(row.words[cell], key, value);
             nlohmann::json parsed;
             if (!IsKey(key, kKeys, std::size(kKeys)))
                 errors.Add(where, line + "a grocery kind has no \"" + key + "\"");

@@ -189,43 +189,86 @@ namespace
     }
 
     // The template's levelOption objects and levelValue stand-ins, for one row.
-    void ApplyTemplateMarkers(nlohmann::json& value, const LevelRow& row, RowProblems& problems)
+    void ApplyTemplateMarkers(nlohmann::json& level, const LevelRow& row, RowProblems& problems)
     {
-        if (value.is_object())
-        {
-            if (value.contains("levelValue"))
-            {
-                const nlohmann::json key = value["levelValue"];
-                const auto found = key.is_string() ? row.values.find(key.get<std::string>()) : row.values.end();
-                if (found != row.values.end())
-                    value = Typed(found->second);
-                else if (value.contains("default"))
-                    value = value["default"];
-                else
-                    problems.Add("the template needs the row's \"" + key.dump() + "\"");
-                return;
-            }
-            for (auto item = value.begin(); item != value.end(); ++item)
-                ApplyTemplateMarkers(item.value(), row, problems);
-            return;
-        }
-        if (!value.is_array())
-            return;
-        nlohmann::json kept = nlohmann::json::array();
-        for (nlohmann::json& item : value)
-        {
-            if (item.is_object() && item.contains("levelOption"))
-            {
-                const nlohmann::json key = item["levelOption"];
-                if (!key.is_string() || !Truthy(ValueOr(row.values, key.get<std::string>(), "")))
-                    continue;
-                item.erase("levelOption");
-            }
-            ApplyTemplateMarkers(item, row, problems);
-            kept.push_back(std::move(item));
-        }
-        value = std::move(kept);
+        const auto standIn = [&](nlohmann::json& value, const JsonPath*) {
+            if (!value.is_object() || !value.contains("levelValue"))
+                return false;
+            const nlohmann::json key = value["levelValue"];
+            const auto found = key.is_string() ? row.values.find(key.get<std::string>()) : row.values.end();
+            if (found != row.values.end())
+                value = Typed(found->second);
+            else if (value.contains("default"))
+                value = value["default"];
+            else
+                problems.Add("the template needs the row's \"" + key.dump() + "\"");
+            return true;
+        };
+        const auto option = [&](nlohmann::json& item) {
+            if (!item.is_object() || !item.contains("levelOption"))
+                return true;
+            const nlohmann::json key = item["levelOption"];
+            if (!key.is_string() || !Truthy(ValueOr(row.values, key.get<std::string>(), "")))
+                return false;
+            item.erase("levelOption");
+            return true;
+        };
+        PutRowInTemplate(level, nullptr, standIn, option);
     }
+}
+
+std::vector<TableLine> TableLines(const std::string& text)
+{
+    std::vector<TableLine> lines;
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::vector<std::string> words = Words(line);
+        if (words.empty() || words[0].front() == '#')
+            continue;
+        lines.push_back({ number, line, std::move(words) });
+    }
+    return lines;
+}
+
+bool SplitTableCell(const std::string& cell, std::string& key, std::string& value)
+{
+    const std::size_t equals = cell.find('=');
+    key = cell.substr(0, equals);
+    value = equals == std::string::npos ? "" : cell.substr(equals + 1);
+    return !key.empty() && !value.empty();
+}
+
+void PutRowInTemplate(
+    nlohmann::json& value, const JsonPath* at, const TemplateReplace& replace, const TemplateKeep& keep)
+{
+    if (replace(value, at))
+        return;
+    if (value.is_object())
+    {
+        for (auto member = value.begin(); member != value.end(); ++member)
+        {
+            const JsonPath below = at != nullptr ? at->Key(member.key()) : JsonPath();
+            PutRowInTemplate(member.value(), at != nullptr ? &below : nullptr, replace, keep);
+        }
+        return;
+    }
+    if (!value.is_array())
+        return;
+    nlohmann::json kept = nlohmann::json::array();
+    for (std::size_t i = 0; i < value.size(); ++i)
+    {
+        nlohmann::json& item = value[i];
+        if (keep && !keep(item))
+            continue;
+        const JsonPath below = at != nullptr ? at->Index(i) : JsonPath();
+        PutRowInTemplate(item, at != nullptr ? &below : nullptr, replace, keep);
+        kept.push_back(std::move(item));
+    }
+    value = std::move(kept);
 }
 
 const std::vector<std::string>& TuningKeys()
@@ -260,35 +303,30 @@ bool ParseLevelTable(const std::string& text, const JsonPath& where, LevelTable&
     const std::set<std::string>& templateKeys)
 {
     const std::size_t before = errors.Count();
-    std::istringstream in(text);
-    std::string line;
     std::set<std::string> scenes;
     const std::set<std::string> tuningKeys(TuningKeys().begin(), TuningKeys().end());
-    for (int number = 1; std::getline(in, line); ++number)
+    for (const TableLine& line : TableLines(text))
     {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const std::vector<std::string> words = Words(line);
-        if (words.empty() || words[0].front() == '#')
-            continue;
-        const std::string at = "line " + std::to_string(number) + ": ";
+        const std::vector<std::string>& words = line.words;
+        const std::string at = "line " + std::to_string(line.number) + ": ";
         if ((words[0] != "tuning" && words[0] != "level") || words.size() < 2 || words[1].find('=') != std::string::npos)
         {
-            errors.Add(where, at + "a line is \"tuning <name> key=value ...\" or \"level <scene> key=value ...\", not \"" + line + "\"");
+            errors.Add(where,
+                at + "a line is \"tuning <name> key=value ...\" or \"level <scene> key=value ...\", not \"" + line.text
+                    + "\"");
             continue;
         }
         LevelRow row;
         row.scene = words[1];
-        row.line = number;
+        row.line = line.number;
         for (std::size_t i = 2; i < words.size(); ++i)
         {
-            const std::size_t equals = words[i].find('=');
-            if (equals == std::string::npos || equals == 0 || equals + 1 == words[i].size())
+            std::string key, value;
+            if (!SplitTableCell(words[i], key, value))
             {
                 errors.Add(where, at + "not a \"key=value\" cell: \"" + words[i] + "\"");
                 continue;
             }
-            const std::string key = words[i].substr(0, equals), value = words[i].substr(equals + 1);
             if (words[0] == "level" && key == "rule")
             {
                 row.rules.push_back(value);

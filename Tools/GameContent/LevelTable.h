@@ -58,12 +58,38 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Tools/DataBuilder/BuildErrors.h"
+
+// A line of a table's text (this one's, the grocery table's) that holds a row: its number from 1,
+// its text without the line end and its words, split at white space. Blank lines and comments (a
+// first word that starts with "#") hold none.
+struct TableLine
+{
+    int number = 0;
+    std::string text;
+    std::vector<std::string> words;
+};
+
+std::vector<TableLine> TableLines(const std::string& text);
+
+// A cell "key=value", split at its first "=" (the whole cell is the key when it has none). False
+// unless both the key and the value are there.
+bool SplitTableCell(const std::string& cell, std::string& key, std::string& value);
+
+// Puts a table's row into a template in place, depth first: every value is offered to `replace`
+// first, and one it takes (true) is walked no further; every item of a list is then asked of
+// `keep` (which may change it), and an item it refuses is removed. With `at`, the callbacks get
+// each value's place below it, else null.
+using TemplateReplace = std::function<bool(nlohmann::json& value, const JsonPath* at)>;
+using TemplateKeep = std::function<bool(nlohmann::json& item)>;
+void PutRowInTemplate(nlohmann::json& value, const JsonPath* at, const TemplateReplace& replace,
+    const TemplateKeep& keep = nullptr);
 
 struct LevelRow
 {

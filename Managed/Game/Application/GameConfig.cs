@@ -321,6 +321,15 @@ public class GameConfig : ILanguageSetting
     public const string CurrencyPlaceholder = "{currency}";
     public const string OpensPlaceholder = "{opens}";
 
+    // What a locked level or pack asks for: stars when it asks for any, else bonus goals. False
+    // when it asks for neither (the win before a level is all it waits for).
+    public static bool RequirementOf(int starsRequired, int bonusRequired, out bool byStars, out int required)
+    {
+        byStars = starsRequired > 0;
+        required = byStars ? starsRequired : bonusRequired;
+        return required > 0;
+    }
+
     public int RemainingFor(bool byStars, int required)
     {
         return required - (byStars ? GetTotalStars() : GetTotalBonus());
@@ -382,9 +391,9 @@ public class GameConfig : ILanguageSetting
     {
         if (pack == null)
             return;
-        bool byStars = pack.starsRequired > 0;
-        int required = byStars ? pack.starsRequired : pack.bonusRequired;
-        if (required <= 0)
+        bool byStars;
+        int required;
+        if (!RequirementOf(pack.starsRequired, pack.bonusRequired, out byStars, out required))
             return;
         if (s_SummaryClosed == null)
         {

@@ -80,8 +80,12 @@ public class SoundManager : MonoBehaviour
         }
         ambienceSource = MakeSource(AmbienceObjectName);
         musicSources = new AudioSource[2];
+        musicLevels = new float[musicSources.Length];
         for (int i = 0; i < musicSources.Length; ++i)
+        {
             musicSources[i] = MakeSource(MusicObjectName);
+            musicLevels[i] = musicSources[i].volume;
+        }
         currentMusic = nextMusic = musicState = 0;
         DontDestroyOnLoad(gameObject);
     }
@@ -180,7 +184,7 @@ public class SoundManager : MonoBehaviour
             return;
         }
         AudioSource next = musicSources[chosen];
-        next.volume = musicVolume;
+        SetMusicLevel(chosen, musicVolume);
         next.PlayDelayed(left);
         next.timeSamples = 1;
         currentMusic = chosen;
@@ -218,27 +222,42 @@ public class SoundManager : MonoBehaviour
     public void SetMusicVolume(float volume)
     {
         musicVolume = volume;
-        foreach (AudioSource s in musicSources)
-            s.volume = volume;
+        for (int i = 0; i < musicSources.Length; ++i)
+            SetMusicLevel(i, volume);
+    }
+
+    // The music sources' own volumes, which the crossfades, the hand-overs and the volume setters
+    // set and read, and the sound switch's gain: a source sounds at its own volume times the gain.
+    // The switch's fade moves only the gain, so a crossfade or a volume set while it fades keeps
+    // the volume it gave, and the fade gives back nothing it kept from before.
+    float[] musicLevels;
+    float muteGain = 1f;
+
+    void SetMusicLevel(int index, float level)
+    {
+        musicLevels[index] = level;
+        musicSources[index].volume = level * muteGain;
+    }
+
+    void SetMuteGain(float gain)
+    {
+        muteGain = gain;
+        for (int i = 0; i < musicSources.Length; ++i)
+            musicSources[i].volume = musicLevels[i] * gain;
     }
 
     // The music goes silent, or comes back, over a short fade rather than in one sample: a wave
-    // cut at its height clicks. Without a running component it changes at once.
+    // cut at its height clicks. Without a running component it changes at once. Once silent the
+    // sources are muted and the gain is whole again.
     public const float MuteFadeSeconds = 0.08f;
     bool m_MusicMuted;
     // Each change of the switch ends the fade of the one before (the fade sees the count move on).
     int m_MuteChanges;
-    float[] m_MuteKept;
 
     public void SetMusicMuted(bool mute)
     {
         ++m_MuteChanges;
-        if (m_MuteKept != null)
-        {
-            for (int i = 0; i < musicSources.Length && i < m_MuteKept.Length; ++i)
-                musicSources[i].volume = m_MuteKept[i];
-            m_MuteKept = null;
-        }
+        SetMuteGain(1f);
         bool playing = false;
         foreach (AudioSource s in musicSources)
             playing |= s.isPlaying;
@@ -255,33 +274,25 @@ public class SoundManager : MonoBehaviour
 
     IEnumerator MuteFade(bool mute, int change)
     {
-        float[] kept = m_MuteKept = new float[musicSources.Length];
-        for (int i = 0; i < musicSources.Length; ++i)
+        if (!mute)
         {
-            kept[i] = musicSources[i].volume;
-            if (!mute)
-            {
-                musicSources[i].volume = 0f;
-                musicSources[i].mute = false;
-            }
+            SetMuteGain(0f);
+            foreach (AudioSource s in musicSources)
+                s.mute = false;
         }
         // On the game's clock, unscaled: a paused game fades at the display's pace.
         for (float elapsed = 0f; elapsed < MuteFadeSeconds;
              elapsed += Time.timeScale > 0f ? Time.deltaTime / Time.timeScale : 1f / 60f)
         {
             float t = elapsed / MuteFadeSeconds;
-            for (int i = 0; i < musicSources.Length; ++i)
-                musicSources[i].volume = kept[i] * (mute ? 1f - t : t);
+            SetMuteGain(mute ? 1f - t : t);
             yield return null;
             if (change != m_MuteChanges)
                 yield break;
         }
-        for (int i = 0; i < musicSources.Length; ++i)
-        {
-            musicSources[i].mute = mute;
-            musicSources[i].volume = kept[i];
-        }
-        m_MuteKept = null;
+        foreach (AudioSource s in musicSources)
+            s.mute = mute;
+        SetMuteGain(1f);
     }
 
     public void SetEffectsVolume(float volume)
@@ -390,7 +401,7 @@ public class SoundManager : MonoBehaviour
         float elapsed = 0;
         float[] start = new float[musicSources.Length];
         for (int j = 0; j < musicSources.Length; ++j)
-            start[j] = musicSources[j].volume;
+            start[j] = musicLevels[j];
         float targetFrom = 0.0f;
         if (target >= 0 && target < musicSources.Length)
         {
@@ -402,7 +413,8 @@ public class SoundManager : MonoBehaviour
         while (elapsed < duration)
         {
             for (int j = 0; j < musicSources.Length; ++j)
-                musicSources[j].volume = j == target ? Mathf.Lerp(targetFrom, musicVolume, elapsed / duration) : Mathf.Lerp(start[j], 0, elapsed / duration);
+                SetMusicLevel(j, j == target ? Mathf.Lerp(targetFrom, musicVolume, elapsed / duration)
+                    : Mathf.Lerp(start[j], 0, elapsed / duration));
             elapsed += Time.deltaTime;
             yield return null;
             if (generation != fadeGeneration)
@@ -414,11 +426,11 @@ public class SoundManager : MonoBehaviour
         {
             if (j == target)
             {
-                musicSources[j].volume = musicVolume;
+                SetMusicLevel(j, musicVolume);
             }
             else
             {
-                musicSources[j].volume = 0;
+                SetMusicLevel(j, 0);
                 musicSources[j].clip = null;
                 musicSources[j].Stop();
             }
@@ -590,10 +602,10 @@ public class SoundManager : MonoBehaviour
 
     public void ResetAll()
     {
-        foreach (AudioSource s in musicSources)
+        for (int i = 0; i < musicSources.Length; ++i)
         {
-            s.pitch = 1.0f;
-            s.volume = 1.0f;
+            musicSources[i].pitch = 1.0f;
+            SetMusicLevel(i, 1.0f);
         }
         musicVolume = 1.0f;
         foreach (SoundSlot slot in effectSlots)

@@ -17,8 +17,8 @@ class UTF16String
 {
 public:
     UTF16String() : text(nullptr), length(0), owns(false) {}
-    // From NUL-terminated UTF-8; an illegal sequence anywhere gives length 0 (the buffer stays
-    // owned), a sequence cut off by the end keeps the code units before it.
+    // From NUL-terminated UTF-8; an illegal sequence anywhere, or one cut off by the end, gives
+    // length 0 (the buffer stays owned).
     explicit UTF16String(const char* utf8);
     // An owned copy of count code units.
     UTF16String(const std::uint16_t* units, int count);

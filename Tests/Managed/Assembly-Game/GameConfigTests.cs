@@ -196,6 +196,25 @@ namespace GameTests
             Assert.AreEqual("Collect 5 more stars", GameConfig.ComposeSummaryMessage("Collect {count} more {currency}", remaining, "stars"));
             Assert.AreEqual(2, config.RemainingFor(false, 3));
         }
+
+        // A locked level or pack asks for stars when it names any, else for bonus goals, and for
+        // nothing when it names neither above 0 (-1 is "none given").
+        [TestCase(3, -1, true, true, 3)]
+        [TestCase(3, 2, true, true, 3)]
+        [TestCase(-1, 2, true, false, 2)]
+        [TestCase(0, 2, true, false, 2)]
+        [TestCase(0, 0, false, false, 0)]
+        [TestCase(-1, 0, false, false, 0)]
+        [TestCase(-1, -1, false, false, -1)]
+        public void ARequirementIsStarsWhenAnyAreAskedElseBonusGoals(int stars, int bonus, bool asks, bool byStars,
+            int required)
+        {
+            bool inStars;
+            int amount;
+            Assert.AreEqual(asks, GameConfig.RequirementOf(stars, bonus, out inStars, out amount));
+            Assert.AreEqual(byStars, inStars);
+            Assert.AreEqual(required, amount);
+        }
     }
 }
 

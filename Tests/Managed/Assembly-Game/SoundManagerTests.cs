@@ -360,6 +360,79 @@ namespace GameTests
             }
         }
 
+        // The switch fades only its own gain over the music: a crossfade that ends inside its fade,
+        // or a volume set while it fades, out or in, keeps the volume it gave once the music is back.
+        [Test]
+        public void ACrossfadeOrAVolumeSetDuringTheSwitchsFadeKeepsItsVolume()
+        {
+            int fadeFrames = (int)(SoundManager.MuteFadeSeconds / Frame) + 2;
+            try
+            {
+                foreach (bool muting in new[] { true, false })
+                {
+                    string way = muting ? "switched off" : "switched on";
+                    sounds.PlayMusic("a", null, new[] { first }, true, 0.0f, false);
+                    if (!muting)
+                    {
+                        sounds.SetMusicMuted(true);
+                        EngineProbe.RunFrames(fadeFrames, Frame);
+                    }
+                    // A tenth of a second's crossfade, switched halfway: it ends inside the switch's fade.
+                    sounds.PlayMusic("b", null, new[] { second }, true, 0.1f, false);
+                    EngineProbe.RunFrames(3, Frame);
+                    Assert.That(SoundingVolume(first), Is.InRange(0.2f, 0.8f), "halfway out, " + way);
+                    Assert.That(SoundingVolume(second), Is.InRange(0.2f, 0.8f), "halfway in, " + way);
+                    sounds.SetMusicMuted(muting);
+                    EngineProbe.RunFrames(fadeFrames, Frame);
+                    AudioSource source = sounds.musicSources[sounds.currentMusic];
+                    Assert.AreSame(second, source.clip, way);
+                    Assert.IsTrue(source.isPlaying, way);
+                    sounds.SetMusicMuted(false);
+                    EngineProbe.RunFrames(fadeFrames, Frame);
+                    Assert.AreEqual(sounds.musicVolume, SoundingVolume(second), 1e-6f, "the crossfade's end, " + way);
+                    Assert.AreEqual(0.0f, SoundingVolume(first), way);
+
+                    // The pause menu's volume, set while the switch fades.
+                    if (!muting)
+                    {
+                        sounds.SetMusicMuted(true);
+                        EngineProbe.RunFrames(fadeFrames, Frame);
+                    }
+                    sounds.SetMusicMuted(muting);
+                    EngineProbe.RunFrames(2, Frame);
+                    sounds.SetMusicVolume(0.2f);
+                    EngineProbe.RunFrames(fadeFrames, Frame);
+                    sounds.SetMusicMuted(false);
+                    EngineProbe.RunFrames(fadeFrames, Frame);
+                    Assert.AreEqual(0.2f, SoundingVolume(second), 1e-6f, "the volume set, " + way);
+                    sounds.SetMusicVolume(1.0f);
+                    sounds.StopMusic(0.0f);
+                }
+            }
+            finally
+            {
+                sounds.SetMusicMuted(false);
+                sounds.SetMusicVolume(1.0f);
+                EngineProbe.RunFrames(fadeFrames, Frame);
+            }
+        }
+
+        [Test]
+        public void ResetAllGivesBothMusicSourcesFullVolumeAndPitch()
+        {
+            sounds.PlayMusic("a", null, new[] { first }, true, 0.0f, false);
+            sounds.SetMusicVolume(0.2f);
+            foreach (AudioSource source in sounds.musicSources)
+                source.pitch = 0.5f;
+            sounds.ResetAll();
+            Assert.AreEqual(1.0f, sounds.musicVolume);
+            foreach (AudioSource source in sounds.musicSources)
+            {
+                Assert.AreEqual(1.0f, source.volume);
+                Assert.AreEqual(1.0f, source.pitch);
+            }
+        }
+
         [Test]
         public void MusicWithNeitherIntroNorClipsChangesNothing()
         {

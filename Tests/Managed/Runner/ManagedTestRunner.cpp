@@ -840,6 +840,10 @@ int main(int argc, char** argv)
         status = CheckAllInternalCalls(manager->GetEngineImage(), options.waiting);
     else
     {
+        // The time and delayed-call managers exist before any case runs, as they do in the player
+        // before the first level wakes: a coroutine a case starts before its first frame is then
+        // queued whether the case runs alone or after others.
+        EnsureFrameManagers();
         MonoAssembly* runner = OpenAssembly(options.runner);
         MonoAssembly* tests = runner ? OpenAssembly(options.tests) : nullptr;
         if (tests == nullptr)

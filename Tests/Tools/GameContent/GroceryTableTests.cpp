@@ -43,6 +43,7 @@ namespace
             { "a key it has not", Row(1, " flavour=sweet"), "line 1: a grocery kind has no \"flavour\"" },
             { "a key given twice", Row(1, " warnLoad=8"), "line 1: \"warnLoad\" is given twice" },
             { "a key missing", "# the kinds\nkind 1 name=apple\n", "line 2: the kind has no \"picture\"" },
+            { "a row of no keys", "kind 1\n", "line 1: the kind has no \"name\"" },
             { "a number that is none", Row(1, "").replace(Row(1).find("crushLoad=12"), 12, "crushLoad=lots"),
                 "line 1: \"crushLoad\" is a number, not \"lots\"" },
             { "a colour of two parts", Row(1).replace(Row(1).find("colour=0.5,0.25,1"), 17, "colour=0.5,0.25"),

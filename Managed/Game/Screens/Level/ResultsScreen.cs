@@ -566,10 +566,10 @@ public class ResultsScreen : MonoBehaviour
             GameConfig config = GameRoot.get_GameConfig();
             if (config == null)
                 return;
-            if (level.starsRequired > 0)
-                config.ShowProgressSummary(true, level.starsRequired, TextTable.GetText(level.labelText));
-            else if (level.bonusRequired > 0)
-                config.ShowProgressSummary(false, level.bonusRequired, TextTable.GetText(level.labelText));
+            bool byStars;
+            int required;
+            if (GameConfig.RequirementOf(level.starsRequired, level.bonusRequired, out byStars, out required))
+                config.ShowProgressSummary(byStars, required, TextTable.GetText(level.labelText));
             return;
         }
         pack.OpenLevel();

@@ -114,9 +114,9 @@ public class PackSelectScreen : FlowScreen
         {
             if (level.IsUnlocked())
                 continue;
-            bool byStars = level.starsRequired > 0;
-            int required = byStars ? level.starsRequired : level.bonusRequired;
-            if (required <= 0)
+            bool byStars;
+            int required;
+            if (!GameConfig.RequirementOf(level.starsRequired, level.bonusRequired, out byStars, out required))
                 return null;
             int remaining = config.RemainingFor(byStars, required);
             if (remaining <= 0)

@@ -20,7 +20,7 @@ TEST(UTF16String, ConversionFromUTF8)
         {"four-byte form becomes a surrogate pair", "\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},
         {"a lone continuation byte gives nothing", "\x80", {}},
         {"an illegal byte anywhere gives nothing", "abc\xFF" "def", {}},
-        {"a cut-off sequence ends the text", "ab\xC3", {'a', 'b'}},
+        {"a sequence cut off by the end gives nothing", "ab\xC3", {}},
     };
     for (const Case& c : cases)
     {
