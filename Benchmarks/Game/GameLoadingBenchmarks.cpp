@@ -11,10 +11,11 @@
 // load reads copies of those files under other names through the persistent manager in this
 // process, making and reading every object, and throws the objects away unwoken. Beside it, the
 // boot screen's frames up to the menu's first presented frame: the longest of them, and the one
-// that activates the menu, split into its integration (with its objects' awake), the scripts'
-// update passes and the rendering, and, across all of them, the managed methods the main thread
-// compiled just in time and the time that took (with its share of the frame), and the pages the
-// main thread touched for the first time (each a fault, which a virtual machine makes costly).
+// that activates the menu, split into its integration (with its objects' awake and the unloading of
+// the unused assets the boot scene left), the scripts' update passes and the rendering, and, across
+// all of them, the managed methods the main thread compiled just in time and the time that took
+// (with its share of the frame), and the pages the main thread touched for the first time (each a
+// fault, which a virtual machine makes costly).
 // The boot frames before the activation (their sum), the menu's read on the loading thread, and
 // the menu's warm-up: the methods the shell compiled for the menu ahead of its activation and the
 // time that took (ORVEL_BENCH_NO_WARMUP=1 in the environment turns it off, for the figures without).
@@ -62,6 +63,7 @@
 #include "PlatformDependent/iOS/iPhoneInput.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerFrameTimings.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -452,6 +454,7 @@ namespace
                 Turn();
             gBoot.watching = false;
             const LevelIntegrationTiming menuIntegration = GetLastLevelIntegrationTiming();
+            const UnloadUnusedAssetsStatistics menuUnloadUnused = GetLastUnloadUnusedAssetsStatistics();
             while ((IsLoadingLevel() || GetPersistentManager().HasPendingIntegration()) && gNow < kMenuFramesFrom && !IsEngineQuit())
                 MenuTurn();
             int objects = 0;
@@ -492,6 +495,7 @@ namespace
             state.counters["menu_activation_cpu_ms"] = gBoot.activationCpuMs;
             state.counters["menu_integrate_ms"] = menuIntegration.integrateSeconds * 1000.0;
             state.counters["menu_awake_ms"] = menuIntegration.awakeSeconds * 1000.0;
+            state.counters["menu_unload_unused_ms"] = menuUnloadUnused.totalMs;
             state.counters["menu_activation_compile_ms"] = gBoot.activationCompileMs;
             state.counters["menu_activation_compiled_methods"] = double(gBoot.activationMethods);
             state.counters["menu_activation_page_faults"] = double(gBoot.activationFaults);

@@ -333,17 +333,24 @@ namespace
                 }
             }
 
-            PPtrRemapTransfer transfer(kGarbageCollectRemapFlags, false);
-            transfer.SetGenerateIDFunctor(&m_Functor);
-            object->TransferRemap(transfer);
-
-            // A script instance's own references come first, then the census goes on from its
-            // managed instance and its coroutines' managed objects into the managed heap.
+            // A script instance: its game object and its script, then the census goes on from its
+            // managed instance and its coroutines' managed objects into the managed heap. The
+            // census reads every reference field of the instance, its serialized fields among
+            // them, so the remap transfer's walk of those fields would only repeat it.
             if (record.classID == ClassID_MonoBehaviour && m_CensusState != nullptr)
             {
                 if (Component* behaviour = dynamic_cast<Component*>(object))
+                {
+                    MarkInstanceID(behaviour->GetGameObjectInstanceID());
+                    MarkInstanceID(m_Census.scriptInstanceID(*behaviour));
                     m_Census.continueCensus(*behaviour, m_CensusState);
+                    return;
+                }
             }
+
+            PPtrRemapTransfer transfer(kGarbageCollectRemapFlags, false);
+            transfer.SetGenerateIDFunctor(&m_Functor);
+            object->TransferRemap(transfer);
         }
 
         // The scripting host's census services, each reported by name when nobody filled it.
@@ -354,8 +361,10 @@ namespace
             m_Census.censusFree = GC_SCRIPT_SERVICE(censusFree);
             m_Census.wrapperInstanceID = GC_SCRIPT_SERVICE(wrapperInstanceID);
             m_Census.continueCensus = GC_SCRIPT_SERVICE(continueCensus);
+            m_Census.scriptInstanceID = GC_SCRIPT_SERVICE(scriptInstanceID);
             return m_Census.censusNew != nullptr && m_Census.censusFromStatics != nullptr && m_Census.censusFree != nullptr &&
-                m_Census.wrapperInstanceID != nullptr && m_Census.continueCensus != nullptr;
+                m_Census.wrapperInstanceID != nullptr && m_Census.continueCensus != nullptr &&
+                m_Census.scriptInstanceID != nullptr;
         }
 
         static void ReportManagedObjects(_MonoObject** objects, int count, void* userData)

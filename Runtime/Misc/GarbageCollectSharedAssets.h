@@ -7,7 +7,9 @@
 // run-time components), objects marked to be kept (hide-flag value 4), asset bundles, the
 // managers of the manager context and, with a scripting manager, the census of the managed
 // heap: the engine objects that managed code still holds. Game objects and transforms are walked
-// directly; every other class through its reference-remap transfer. Main thread only; the
+// directly, and so are script instances while the census runs (their game object and script, then
+// the census from their managed instance, which reaches every field their reference-remap
+// transfer would); every other class through its reference-remap transfer. Main thread only; the
 // object-registry lock is held only while the unused objects are deleted.
 //
 // Two lines are printed at the end through PrintConsole:
@@ -29,8 +31,8 @@ void UnloadUnusedAssets(bool includeMonoReferencedObjects);
 
 // What the collection asks of the scripting host above it: a script instance's disable messages
 // before it goes, the census of the managed heap (started with a filter class, fed from the static
-// fields and from each script instance that is marked, ended) and the engine object a managed
-// wrapper stands for. The scripting host's files fill it at start-up, in the form
+// fields and from each script instance that is marked, ended), the engine object a managed
+// wrapper stands for and the script a script instance runs. The scripting host's files fill it at start-up, in the form
 // Runtime/Utilities/UpperServices.h describes; the fields are asked for only when there are
 // script instances to unload or a scripting manager to take the census with.
 struct GarbageCollectScriptServices
@@ -42,6 +44,7 @@ struct GarbageCollectScriptServices
     void (*censusFromStatics)(LivenessState* census) = nullptr;
     void (*censusFree)(LivenessState* census) = nullptr;
     std::int32_t (*wrapperInstanceID)(_MonoObject* wrapper) = nullptr;
+    std::int32_t (*scriptInstanceID)(Component& behaviour) = nullptr;
 };
 
 GarbageCollectScriptServices& GetGarbageCollectScriptServices();

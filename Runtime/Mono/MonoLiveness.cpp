@@ -13,6 +13,7 @@
 
 #include <mono/metadata/profiler.h>
 
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntimeAdditions.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -462,12 +463,14 @@ void liveness_state_free(LivenessState* state)
 
 namespace
 {
-    // The unloading of unused assets takes its census of the managed heap through these.
+    // The unloading of unused assets takes its census of the managed heap through these, and
+    // marks the script of each script instance the census goes on from.
     const bool gMonoLivenessGarbageCollectServicesFilled = [] {
         GarbageCollectScriptServices& services = GetGarbageCollectScriptServices();
         services.censusNew = &liveness_state_new;
         services.censusFromStatics = &liveness_from_statics;
         services.censusFree = &liveness_state_free;
+        services.scriptInstanceID = &MonoBehaviourGetScriptInstanceID;
         return true;
     }();
 }

@@ -80,6 +80,7 @@ TEST(UpperServices, EveryOwnerFillsItsFields)
         { "unused-asset collection censusFromStatics", collection.censusFromStatics != nullptr },
         { "unused-asset collection censusFree", collection.censusFree != nullptr },
         { "unused-asset collection wrapperInstanceID", collection.wrapperInstanceID != nullptr },
+        { "unused-asset collection scriptInstanceID", collection.scriptInstanceID != nullptr },
     });
 
     // The component scripting services, installed whole by the scripting host, give the execution

@@ -207,6 +207,34 @@ namespace OrvelEngineTests
                 Assert.AreEqual(1, unloaded, "the report line's count");
         }
 
+        // A prefab's script component that only a script holds keeps its whole prefab: the census
+        // reaches the component, the component its game object, and the game object the rest.
+        [Test]
+        public void AHeldPrefabComponentKeepsItsGameObject()
+        {
+            AssetHoldingScript component = MakeScript();
+            GameObject prefab = component.gameObject;
+            Transform transform = prefab.transform;
+            Object[] parts = { prefab, transform, component };
+            foreach (Object part in parts)
+                EngineProbe.SetPersistent(part, true);
+            try
+            {
+                s_Held = component;
+                Unload();
+                Assert.IsTrue(component != null, "the held component was unloaded");
+                Assert.IsTrue(prefab != null, "the prefab's game object was unloaded while its component was held");
+                Assert.IsTrue(transform != null, "the prefab's transform was unloaded while its component was held");
+                Assert.AreSame(prefab, component.gameObject);
+            }
+            finally
+            {
+                foreach (Object part in parts)
+                    if (part != null)
+                        EngineProbe.SetPersistent(part, false);
+            }
+        }
+
         [Test]
         public void ADestroyedScriptsFieldsHoldNothing()
         {

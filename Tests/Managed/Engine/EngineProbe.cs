@@ -106,6 +106,10 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetHideFlags(OrvelEngine.Object target, int flags);
 
+        // Marks the object as stored in a file (as a prefab's objects are), or as made at run time.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetPersistent(OrvelEngine.Object target, bool persistent);
+
         // Makes a font made by script dynamic, over a face of printable ASCII bars written in code.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void MakeDynamicFont(Font font, int fontSize);

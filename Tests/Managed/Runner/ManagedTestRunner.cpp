@@ -634,6 +634,13 @@ namespace
             object->SetHideFlags(flags);
     }
 
+    // Marks an object as stored in a file (a prefab's objects, as read), or as made at run time.
+    void Probe_SetPersistent(MonoObject* target, MonoBoolean persistent)
+    {
+        if (Object* object = WrapperToObject(target))
+            object->SetIsPersistent(persistent != 0);
+    }
+
     // The platform's side of notifications: what the system answers or hands in, and what the
     // application asked of it.
     void Probe_AnswerRegistrationWithToken(MonoArray* bytes)
@@ -691,6 +698,7 @@ namespace
         mono_add_internal_call("OrvelEngineTests.EngineProbe::TextMeshApplyCount", reinterpret_cast<const void*>(&Probe_TextMeshApplyCount));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::ClearTextMeshes", reinterpret_cast<const void*>(&Probe_ClearTextMeshes));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetHideFlags", reinterpret_cast<const void*>(&Probe_SetHideFlags));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetPersistent", reinterpret_cast<const void*>(&Probe_SetPersistent));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetParticleCollisions",
             reinterpret_cast<const void*>(&Probe_SetParticleCollisions));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AnswerRegistrationWithToken",
