@@ -177,10 +177,10 @@ namespace
 
     // Over an engine assembly without the batches' managed side (this fixture's), a script
     // class's per-frame methods are judged once, at their first call, to be called the ordinary
-    // way, and are so called from then on.
+    // way, and are so called from then on; no batch call is ever held.
     TEST_F(MonoBehaviourTest, WithoutTheBatchesManagedSidePerFrameMethodsAreJudgedOnceAndCalledAsEver)
     {
-        const int held = GetScriptBatchCallCount();
+        EXPECT_EQ(GetScriptBatchCallCount(), 0);
         MonoBehaviour& plain = AddScript(MakeScript("Counting"));
         MonoBehaviour& returning = AddScript(MakeScript("CountingWithResult"));
         EXPECT_EQ(plain.GetScriptCache()->perFrameBatchMethods[kUpdateMethod], 0);
@@ -194,7 +194,7 @@ namespace
         EXPECT_EQ(IntField(returning.GetInstance(), "updates"), 3);
         EXPECT_EQ(plain.GetScriptCache()->perFrameBatchMethods[kUpdateMethod], -1);
         EXPECT_EQ(returning.GetScriptCache()->perFrameBatchMethods[kUpdateMethod], -1);
-        EXPECT_EQ(GetScriptBatchCallCount(), held);
+        EXPECT_EQ(GetScriptBatchCallCount(), 0);
     }
 
     TEST_F(MonoBehaviourTest, BeforeDestroyTwiceLogsTheDestroyImmediateError)
