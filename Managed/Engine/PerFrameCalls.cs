@@ -1,15 +1,17 @@
 using System;
+using System.Collections.Generic;
 using System.Reflection;
 using System.Runtime.InteropServices;
 
 namespace OrvelEngine
 {
-    // One script node's per-frame call: the method bound to the instance, and the instance (the
-    // engine reads the pair as two references, the instance first).
+    // One script node's per-frame call: the instance, and the call of its script's method, which
+    // takes the instance as its argument (the engine reads the pair as two references, the
+    // instance first). Every instance of a class shares its class's call.
     internal struct PerFrameCall
     {
         public Object target;
-        public Action call;
+        public Action<Object> call;
     }
 
     // The per-frame passes' calls of scripts' Update, LateUpdate and FixedUpdate, made from one
@@ -41,11 +43,47 @@ namespace OrvelEngine
             public IntPtr hiddenEnd;
         }
 
-        // Puts the call of the parameterless method on the target at the number (no call when the
-        // runtime will not bind it), in the array or, when there is none yet or the number lies
-        // beyond it, in a larger copy; returns the array that holds it.
-        internal static PerFrameCall[] BindPerFrameCall(PerFrameCall[] calls, int number, Object target,
-            MethodInfo method)
+        // A method's call with the instance as its argument: an Action<T> for the method's class
+        // T, seen as an Action<Object> so that one loop calls every class's. Only an instance of
+        // T is ever handed to it: BindPerFrameCall pairs them.
+        [StructLayout(LayoutKind.Explicit)]
+        private struct OpenCall
+        {
+            [FieldOffset(0)] public Delegate typed;
+            [FieldOffset(0)] public Action<Object> call;
+        }
+
+        private struct PerFrameMethod
+        {
+            public Type owner;
+            public Action<Object> call;
+        }
+
+        // The methods given a number by MakePerFrameMethod, from 1; kept for the domain's life.
+        private static readonly List<PerFrameMethod> s_PerFrameMethods =
+            new List<PerFrameMethod> { new PerFrameMethod() };
+
+        // The number of the per-frame call of the method, or 0 when the runtime will not bind it
+        // as one that takes its instance and returns nothing (a method that is static, takes
+        // parameters or returns a value). Asked once per script class and method.
+        internal static int MakePerFrameMethod(MethodInfo method)
+        {
+            Type owner = method.DeclaringType;
+            if (method.IsStatic || owner == null || owner.ContainsGenericParameters)
+                return 0;
+            OpenCall open = new OpenCall();
+            open.typed = Delegate.CreateDelegate(typeof(Action<>).MakeGenericType(owner), null, method, false);
+            if (open.typed == null)
+                return 0;
+            s_PerFrameMethods.Add(new PerFrameMethod { owner = owner, call = open.call });
+            return s_PerFrameMethods.Count - 1;
+        }
+
+        // Puts the call of the method (a number from MakePerFrameMethod) on the target at the
+        // number (no call when the target is not of the method's class), in the array or, when
+        // there is none yet or the number lies beyond it, in a larger copy; returns the array
+        // that holds it.
+        internal static PerFrameCall[] BindPerFrameCall(PerFrameCall[] calls, int number, Object target, int method)
         {
             if (calls == null || number >= calls.Length)
             {
@@ -54,9 +92,10 @@ namespace OrvelEngine
                     length *= 2;
                 Array.Resize(ref calls, length);
             }
-            Action call = Delegate.CreateDelegate(typeof(Action), target, method, false) as Action;
-            calls[number].target = call != null ? target : null;
-            calls[number].call = call;
+            bool fits = method > 0 && method < s_PerFrameMethods.Count && (object)target != null &&
+                s_PerFrameMethods[method].owner.IsInstanceOfType(target);
+            calls[number].target = fits ? target : null;
+            calls[number].call = fits ? s_PerFrameMethods[method].call : null;
             return calls;
         }
 
@@ -89,21 +128,23 @@ namespace OrvelEngine
         private static unsafe int CallSlots(BehaviourCallView* pass, ref int index, int end, PerFrameCall[] calls,
             ref Object calling)
         {
-            for (; index < end; ++index)
+            for (int at = index; at < end; ++at)
             {
-                BehaviourCall* slot = pass->slots + index;
+                BehaviourCall* slot = pass->slots + at;
                 if (slot->node == IntPtr.Zero)
                     continue;
                 int number = slot->batchCall;
                 if ((uint)number >= (uint)calls.Length)
-                    return index;
-                PerFrameCall entry = calls[number];
-                // Compared as a reference: the engine's equality asks native code.
-                if ((object)entry.target == null || entry.target.m_CachedPtr != slot->owner)
-                    return index;
-                calling = entry.target;
-                pass->hiddenBegin = (IntPtr)(index + 1);
-                entry.call();
+                    return index = at;
+                Object target = calls[number].target;
+                // Compared as a reference (the engine's equality asks native code), and the
+                // pointers as pointers (the runtime calls the IntPtr operator).
+                if ((object)target == null || (void*)target.m_CachedPtr != (void*)slot->owner)
+                    return index = at;
+                index = at;
+                calling = target;
+                pass->hiddenBegin = (IntPtr)(at + 1);
+                calls[number].call(target);
             }
             return end;
         }

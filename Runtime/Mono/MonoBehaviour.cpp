@@ -62,6 +62,37 @@ namespace
             behaviour.GetInstanceID());
     }
 
+    // Says why a script's kind leaves its behaviour without an instance; nothing for a kind that
+    // binds one.
+    void ReportBindingProblem(int kind, MonoScript* script, const MonoScriptCache* cache,
+        const MonoBehaviour& behaviour)
+    {
+        switch (kind)
+        {
+            case kScriptTypeMonoBehaviourMissing:
+                ReportBinding("The referenced script on this Behaviour is missing!", behaviour, true);
+                break;
+            case kScriptTypeClassIsAbstract:
+                ReportBinding(FormatScriptText("The class in script file named '%s' is abstract. "
+                    "Change script to be not abstract!", cache->className), behaviour, false);
+                break;
+            case kScriptTypeClassNotFound:
+                ReportBinding(FormatScriptText("The class defined in script file named '%s' does not match the "
+                    "file name!", script->GetName()), behaviour, false);
+                break;
+            case kScriptTypeClassNotDerived:
+                ReportBinding(FormatScriptText("The class defined in the script file named '%s' is not derived "
+                    "from MonoBehaviour or ScriptableObject!", script->GetName()), behaviour, false);
+                break;
+            case kScriptTypeNotInitialized:
+                ReportBinding(FormatScriptText("The class in script file named '%s' is not yet initialized!",
+                    cache ? cache->className : script->GetScriptClassName()), behaviour, false);
+                break;
+            default:
+                break;
+        }
+    }
+
     int ManagedTypeCode(MonoClass* klass)
     {
         return klass ? (int)mono_type_get_type(mono_class_get_type(klass)) : 0;
@@ -79,8 +110,8 @@ MonoBehaviour::MonoBehaviour(MemLabelId label)
 MonoBehaviour::~MonoBehaviour()
 {
     {
-        // Nothing here calls managed code: unbinding clears two fields and frees a handle, and
-        // stopping the coroutines frees their handles and records.
+        // Nothing here calls managed code: unbinding clears two fields, frees a handle and empties
+        // the batch calls' entries, and stopping the coroutines frees their handles and records.
         ObjectRegistryAutoLock lock;
         UnbindScriptInstance();
         StopAllCoroutines();
@@ -93,9 +124,6 @@ MonoBehaviour::~MonoBehaviour()
     m_LateUpdateNode.RemoveFromList();
     m_GUINode.RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
-    ReleaseScriptBatchCall(m_UpdateNode);
-    ReleaseScriptBatchCall(m_FixedUpdateNode);
-    ReleaseScriptBatchCall(m_LateUpdateNode);
     DetachAllCoroutines();
 }
 
@@ -190,6 +218,10 @@ int MonoBehaviour::SetScript(PPtr<MonoScript> script, MonoObject* instance)
 
 void MonoBehaviour::UnbindScriptInstance()
 {
+    // The batch calls hold the instance: they go with it.
+    ReleaseScriptBatchCall(m_UpdateNode);
+    ReleaseScriptBatchCall(m_LateUpdateNode);
+    ReleaseScriptBatchCall(m_FixedUpdateNode);
     if (MonoObject* instance = GetInstance())
     {
         SetWrapperInstanceID(instance, 0);
@@ -219,31 +251,8 @@ void MonoBehaviour::BindScriptInstance(MonoObject* instance)
 
     // A script whose stored data the reader refused has been named by it: the behaviours that use
     // the script say nothing more about it.
-    const bool refused = script != nullptr && IsStoredDataRefused(script->GetInstanceID());
-    switch (refused ? kScriptTypeMonoBehaviourDerived : kind)
-    {
-        case kScriptTypeMonoBehaviourMissing:
-            ReportBinding("The referenced script on this Behaviour is missing!", *this, true);
-            break;
-        case kScriptTypeClassIsAbstract:
-            ReportBinding(FormatScriptText("The class in script file named '%s' is abstract. Change script to be not abstract!",
-                m_ScriptCache->className), *this, false);
-            break;
-        case kScriptTypeClassNotFound:
-            ReportBinding(FormatScriptText("The class defined in script file named '%s' does not match the file name!",
-                script->GetName()), *this, false);
-            break;
-        case kScriptTypeClassNotDerived:
-            ReportBinding(FormatScriptText("The class defined in the script file named '%s' is not derived from MonoBehaviour or ScriptableObject!",
-                script->GetName()), *this, false);
-            break;
-        case kScriptTypeNotInitialized:
-            ReportBinding(FormatScriptText("The class in script file named '%s' is not yet initialized!",
-                m_ScriptCache ? m_ScriptCache->className : script->GetScriptClassName()), *this, false);
-            break;
-        default:
-            break;
-    }
+    if (script == nullptr || !IsStoredDataRefused(script->GetInstanceID()))
+        ReportBindingProblem(kind, script, m_ScriptCache, *this);
     if (kind < kScriptTypeMonoBehaviourDerived || kind > kScriptTypeEditorScriptableObjectDerived)
         return;
     if (!CheckThreadAttachedToRuntime())
@@ -457,7 +466,7 @@ void MonoBehaviour::CallPerFrameMethod(int slot)
         // Ready for the pass's batches from here on; this call is made the same way, so that it
         // behaves (and an exception in it is logged) exactly as the batched ones.
         BehaviourListNode& node = PerFrameNode(slot);
-        EnsureScriptBatchCall(node, instance, method);
+        EnsureScriptBatchCall(node, instance, *m_ScriptCache, slot);
         if (CallScriptBatchCall(node, this))
             return;
         const int context = GetInstanceID();

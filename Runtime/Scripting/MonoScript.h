@@ -78,6 +78,9 @@ struct MonoScriptCache
     // per class: the per-frame passes call them without the runtime's invoke. Null where the
     // script lacks the method or the runtime gives no entry point.
     ScriptingDirectCallThunk perFrameCalls[3] = {nullptr, nullptr, nullptr};
+    // How the per-frame passes may call those methods in batches, decided at the first call
+    // (ScriptBatchCalls.h): 0 undecided, -1 not in batches, else the managed side's number.
+    SInt32 perFrameBatchMethods[3] = {0, 0, 0};
 
     void Retain();
     // Frees the record when the last reference goes.

@@ -35,6 +35,16 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int PerFrameCallCount();
 
+        // Runs the Update behaviour manager's pass, from inside the running one when called from
+        // a script's Update.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RunUpdatePass();
+
+        // How the passes call the script's per-frame method at the slot (0 Update, 1 LateUpdate,
+        // 2 FixedUpdate): 0 not judged yet, -1 the ordinary way, else its number in the batches.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PerFrameBatchMethod(MonoBehaviour behaviour, int slot);
+
         // Binds a new instance of the component's script, leaving the component in its managers;
         // returns the new instance.
         [MethodImpl(MethodImplOptions.InternalCall)]

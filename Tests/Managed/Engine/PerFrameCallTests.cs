@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Reflection;
 using NUnit.Framework;
 using OrvelEngine;
 using Object = OrvelEngine.Object;
@@ -34,6 +35,29 @@ namespace OrvelEngineTests
             if (throwing)
                 throw new InvalidOperationException("numbered " + number + " failed");
         }
+    }
+
+    // Its Update returns a value, which keeps it out of the batches.
+    public class ReturnsFromUpdate : MonoBehaviour
+    {
+        int updates;
+        int Update()
+        {
+            Trace.Add("ReturnsFromUpdate", "Update");
+            return ++updates;
+        }
+    }
+
+    // Methods of every shape a per-frame method's name may have; only Plain is one that the
+    // batches call.
+    public class PerFrameShapes : MonoBehaviour
+    {
+        public int plainCalls;
+        void Plain() { ++plainCalls; }
+        int Returning() { return 1; }
+        void Taking(int value) {}
+        static void Static() {}
+        static void StaticTakingItsOwner(PerFrameShapes owner) {}
     }
 
     // From the second frame on, a script's per-frame calls come from the managers' batches: these
@@ -150,6 +174,106 @@ namespace OrvelEngineTests
             AssertTrace("old Update 1", "next Update 1", "old Update 2", "next Update 2",
                 "bound Update 3", "next Update 3", "bound Update 4", "next Update 4");
             Assert.IsTrue(old == null);
+        }
+
+        // The held call goes with the instance at once, also when an earlier script binds a later
+        // one anew during the pass, which then calls the later one with its new instance.
+        [Test]
+        public void AScriptBoundAnewDuringThePassGivesBackItsCallAtOnceAndIsCalledAnew()
+        {
+            GameObject crate = Made("Crate");
+            Labelled first = Add(crate, "first");
+            Labelled second = Add(crate, "second");
+            Frames(1);
+            int held = EngineProbe.PerFrameCallCount();
+            int heldAfterBinding = -1;
+            Labelled bound = null;
+            first.onUpdate = self => {
+                bound = (Labelled)EngineProbe.BindNewInstance(second);
+                bound.label = "bound";
+                heldAfterBinding = EngineProbe.PerFrameCallCount();
+                self.onUpdate = null;
+            };
+            Frames(2);
+            AssertTrace("first Update 1", "second Update 1", "first Update 2", "bound Update 2", "first Update 3",
+                "bound Update 3");
+            Assert.AreEqual(held - 1, heldAfterBinding);
+            Assert.AreEqual(held, EngineProbe.PerFrameCallCount());
+            Assert.IsTrue(second == null);
+        }
+
+        // A class's per-frame method is judged once for the batches, at its first call: an Update
+        // returning nothing is called in them, one returning a value the ordinary way, in its
+        // place among the batched ones, holding no call.
+        [Test]
+        public void AnUpdateKeptOutOfTheBatchesIsJudgedOnceAndCalledInItsPlace()
+        {
+            int held = EngineProbe.PerFrameCallCount();
+            GameObject crate = Made("Crate");
+            Labelled before = Add(crate, "before");
+            ReturnsFromUpdate returning = crate.AddComponent<ReturnsFromUpdate>();
+            Add(crate, "after");
+            Frames(3);
+            AssertTrace("before Update 1", "ReturnsFromUpdate Update 1", "after Update 1", "before Update 2",
+                "ReturnsFromUpdate Update 2", "after Update 2", "before Update 3", "ReturnsFromUpdate Update 3",
+                "after Update 3");
+            Assert.AreEqual(-1, EngineProbe.PerFrameBatchMethod(returning, 0));
+            Assert.Greater(EngineProbe.PerFrameBatchMethod(before, 0), 0);
+            Assert.AreEqual(held + 2, EngineProbe.PerFrameCallCount());
+        }
+
+        // A per-frame call is made only of a method that takes nothing but its instance and
+        // returns nothing, and put only on an instance of that method's class.
+        [Test]
+        public void PerFrameCallsAreMadeOfPlainMethodsAndPutOnlyOnTheirOwnClass()
+        {
+            const BindingFlags any = BindingFlags.Instance | BindingFlags.Static | BindingFlags.Public |
+                BindingFlags.NonPublic | BindingFlags.DeclaredOnly;
+            Type shapes = typeof(PerFrameShapes);
+            foreach (string name in new[] { "Returning", "Taking", "Static", "StaticTakingItsOwner" })
+                Assert.AreEqual(0, SetupCoroutine.MakePerFrameMethod(shapes.GetMethod(name, any)), name);
+            int plain = SetupCoroutine.MakePerFrameMethod(shapes.GetMethod("Plain", any));
+            Assert.Greater(plain, 0);
+
+            GameObject holder = Made("Holder");
+            PerFrameShapes own = holder.AddComponent<PerFrameShapes>();
+            Labelled other = Add(holder, "other");
+            PerFrameCall[] calls = SetupCoroutine.BindPerFrameCall(null, 300, other, plain);
+            Assert.AreEqual(512, calls.Length);
+            Assert.IsNull(calls[300].target);
+            Assert.IsNull(calls[300].call);
+            calls = SetupCoroutine.BindPerFrameCall(calls, 3, own, plain);
+            Assert.AreEqual(512, calls.Length);
+            Assert.AreSame(own, calls[3].target);
+            calls[3].call(calls[3].target);
+            Assert.AreEqual(1, own.plainCalls);
+            foreach (int unknown in new[] { 0, plain + 1 })
+            {
+                calls = SetupCoroutine.BindPerFrameCall(calls, 4, own, unknown);
+                Assert.IsNull(calls[4].call, "method " + unknown);
+            }
+        }
+
+        // A pass run from inside a batched call sees the slots still to come in the running one
+        // as not yet live: it calls those before and the one calling, which the running pass then
+        // goes on after.
+        [Test]
+        public void APassRunFromInsideABatchedUpdateCallsOnlyTheScriptsAlreadyReached()
+        {
+            GameObject crate = Made("Crate");
+            Add(crate, "a");
+            Labelled b = Add(crate, "b");
+            Add(crate, "c");
+            Add(crate, "d");
+            Frames(1);
+            b.onUpdate = self => {
+                self.onUpdate = null;
+                EngineProbe.RunUpdatePass();
+            };
+            Trace.Lines.Clear();
+            Frames(2);
+            AssertTrace("a Update 2", "b Update 2", "a Update 2", "b Update 2", "c Update 2", "d Update 2",
+                "a Update 3", "b Update 3", "c Update 3", "d Update 3");
         }
 
         [Test]

@@ -55,6 +55,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptBatchCalls.h"
@@ -438,6 +439,22 @@ namespace
         return GetScriptBatchCallCount();
     }
 
+    // The Update behaviour manager's pass, run from wherever the test calls it (a script's
+    // Update: a pass inside the running one).
+    void Probe_RunUpdatePass()
+    {
+        GetBehaviourManager().Update();
+    }
+
+    // How the passes call the script's per-frame method at the slot (0 Update, 1 LateUpdate, 2
+    // FixedUpdate): 0 not judged yet, -1 the ordinary way, else its number in the batches.
+    int Probe_PerFrameBatchMethod(MonoObject* behaviour, int slot)
+    {
+        MonoBehaviour* native = WrapperToNative<MonoBehaviour>(behaviour);
+        const MonoScriptCache* cache = native != nullptr ? native->GetScriptCache() : nullptr;
+        return cache != nullptr && slot >= 0 && slot < 3 ? cache->perFrameBatchMethods[slot] : 0;
+    }
+
     // Binds a new instance of the script to the component, which stays in its managers, as a
     // binding anew does; the new instance (null when there is none).
     MonoObject* Probe_BindNewInstance(MonoObject* behaviour)
@@ -729,6 +746,10 @@ namespace
             reinterpret_cast<const void*>(&Probe_PendingMainThreadReleases));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::PerFrameCallCount",
             reinterpret_cast<const void*>(&Probe_PerFrameCallCount));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::RunUpdatePass",
+            reinterpret_cast<const void*>(&Probe_RunUpdatePass));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::PerFrameBatchMethod",
+            reinterpret_cast<const void*>(&Probe_PerFrameBatchMethod));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::BindNewInstance",
             reinterpret_cast<const void*>(&Probe_BindNewInstance));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::RegisterScriptForType",

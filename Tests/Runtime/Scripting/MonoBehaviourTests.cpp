@@ -1,7 +1,7 @@
 // The script component's host half: the binding problems and their texts, the argument
-// conversions of calls by name, and the reference counts of coroutine records and of the
-// asynchronous-operation holder, driven from native code over C# fixture scripts
-// (Tests/Runtime/Scripting/Managed/BehaviourFixtures).
+// conversions of calls by name, the per-frame methods' judgement for batch calls, and the
+// reference counts of coroutine records and of the asynchronous-operation holder, driven from
+// native code over C# fixture scripts (Tests/Runtime/Scripting/Managed/BehaviourFixtures).
 
 #include <cmath>
 #include <limits>
@@ -20,6 +20,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScriptServices.h"
+#include "Runtime/Mono/ScriptBatchCalls.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -52,6 +53,14 @@ namespace
         MonoString* value = nullptr;
         mono_field_get_value(object, field, &value);
         return ManagedStringToStdString(value);
+    }
+
+    std::int32_t IntField(MonoObject* object, const char* name)
+    {
+        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(object), name);
+        std::int32_t value = 0;
+        mono_field_get_value(object, field, &value);
+        return value;
     }
 
     double gClock = 100.0;
@@ -164,6 +173,28 @@ namespace
         EXPECT_EQ(behaviour.GetInstance(), nullptr);
         EXPECT_EQ(WrapperNativePointer(instance), nullptr);
         EXPECT_EQ(WrapperInstanceID(instance), 0);
+    }
+
+    // Over an engine assembly without the batches' managed side (this fixture's), a script
+    // class's per-frame methods are judged once, at their first call, to be called the ordinary
+    // way, and are so called from then on; no batch call is ever held.
+    TEST_F(MonoBehaviourTest, WithoutTheBatchesManagedSidePerFrameMethodsAreJudgedOnceAndCalledAsEver)
+    {
+        EXPECT_EQ(GetScriptBatchCallCount(), 0);
+        MonoBehaviour& plain = AddScript(MakeScript("Counting"));
+        MonoBehaviour& returning = AddScript(MakeScript("CountingWithResult"));
+        EXPECT_EQ(plain.GetScriptCache()->perFrameBatchMethods[kUpdateMethod], 0);
+        EXPECT_EQ(returning.GetScriptCache()->perFrameBatchMethods[kUpdateMethod], 0);
+        for (int i = 0; i < 3; ++i)
+        {
+            plain.Update();
+            returning.Update();
+        }
+        EXPECT_EQ(IntField(plain.GetInstance(), "updates"), 3);
+        EXPECT_EQ(IntField(returning.GetInstance(), "updates"), 3);
+        EXPECT_EQ(plain.GetScriptCache()->perFrameBatchMethods[kUpdateMethod], -1);
+        EXPECT_EQ(returning.GetScriptCache()->perFrameBatchMethods[kUpdateMethod], -1);
+        EXPECT_EQ(GetScriptBatchCallCount(), 0);
     }
 
     TEST_F(MonoBehaviourTest, BeforeDestroyTwiceLogsTheDestroyImmediateError)

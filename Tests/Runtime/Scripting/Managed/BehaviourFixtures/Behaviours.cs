@@ -39,6 +39,18 @@ namespace BehaviourFixtures
         }
     }
 
+    // Count their Update calls; the second's Update returns a value.
+    public class Counting : MonoBehaviour
+    {
+        public int updates;
+        void Update() { ++updates; }
+    }
+    public class CountingWithResult : MonoBehaviour
+    {
+        public int updates;
+        int Update() { return ++updates; }
+    }
+
     // Script objects that wake without a game object, recording their wake order.
     public class Woken : ScriptableObject
     {
