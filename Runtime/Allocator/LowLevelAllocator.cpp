@@ -1,4 +1,5 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Utilities/Sanitizers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,9 @@
 #endif
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if ORVEL_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace
@@ -282,6 +286,11 @@ void* LowLevelAllocator::AllocateLargePages(size_t bytes)
     // Before any write: the first one to each large page then faults in a whole large page.
     madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
 #endif
+#if ORVEL_LEAK_CHECKED
+    // The leak check scans the heap, not mappings of our own: what these pages point to would
+    // look unreachable at exit.
+    __lsan_register_root_region(reinterpret_cast<void*>(aligned), size);
+#endif
     return reinterpret_cast<void*>(aligned);
 #else
     return std::aligned_alloc(kLargePageSize, size);
@@ -293,6 +302,9 @@ void LowLevelAllocator::FreeLargePages(void* p, size_t bytes)
     if (p == nullptr)
         return;
 #if defined(__linux__)
+#if ORVEL_LEAK_CHECKED
+    __lsan_unregister_root_region(p, (bytes + kLargePageSize - 1) & ~(kLargePageSize - 1));
+#endif
     munmap(p, (bytes + kLargePageSize - 1) & ~(kLargePageSize - 1));
 #else
     (void)bytes;

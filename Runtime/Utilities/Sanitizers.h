@@ -13,3 +13,16 @@
 #ifndef ORVEL_SANITIZED
 #define ORVEL_SANITIZED 0
 #endif
+
+// ORVEL_LEAK_CHECKED is 1 where the leak check runs at exit (the address and leak sanitizers):
+// memory mapped outside the heap that holds pointers must then be named to it as a root.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVEL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define ORVEL_LEAK_CHECKED 1
+#endif
+#endif
+#ifndef ORVEL_LEAK_CHECKED
+#define ORVEL_LEAK_CHECKED 0
+#endif
