@@ -529,6 +529,10 @@ void PreloadManager::OpenFilesAhead()
         Mutex::AutoLock lock(m_QueueMutex);
         files.swap(m_FilesToOpen);
     }
+    // The manager is read only once a request is held: a request is queued after the manager is
+    // made, and the queue's lock orders the two; the thread's first turns can run before it exists.
+    if (files.empty())
+        return;
     PersistentManager* manager = GetPersistentManagerPtr();
     if (manager == nullptr)
         return;
