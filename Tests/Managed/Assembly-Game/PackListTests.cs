@@ -121,6 +121,24 @@ namespace GameTests
             return null;
         }
 
+        // A locked pack's notice shows once however often it is tapped while the notice is up.
+        [Test]
+        public void ASecondTapOnALockedPackWhileItsNoticeShowsAddsNothing()
+        {
+            PopupQueue.Clear();
+            try
+            {
+                screen.SayWhatOpens(locked);
+                Assert.AreEqual(1, PopupQueue.Count, "the first tap's notice");
+                screen.SayWhatOpens(locked);
+                Assert.AreEqual(1, PopupQueue.Count, "no second notice");
+            }
+            finally
+            {
+                PopupQueue.Clear();
+            }
+        }
+
         [Test]
         public void OneEntryPerPackInOrderThenTheClosingEntry()
         {
